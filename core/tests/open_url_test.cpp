@@ -5,11 +5,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "toolkit/src/async/manual_task_runner.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -25,16 +26,15 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::seconds;
 
-// Opens `url` and waits for the outcome, wherever and whenever it is delivered.
+// Opens `url` and runs the UI queue until the outcome arrives: the error, or nothing on success.
 std::optional<std::string> openAndWait(const std::string& url) {
-  auto outcome = std::make_shared<std::promise<std::optional<std::string>>>();
-  auto future = outcome->get_future();
-  openUrl(url, [outcome](const std::optional<std::string>& error) { outcome->set_value(error); });
-  if (future.wait_for(seconds(20)) != std::future_status::ready) {
+  auto ui = std::make_shared<toolkit::ManualTaskRunner>();
+  const toolkit::Completion completion = openUrl(url, ui);
+  if (!ui->runUntil([&] { return completion.isDone(); }, seconds(20))) {
     ADD_FAILURE() << "openUrl never completed for " << url;
     return "no outcome";
   }
-  return future.get();
+  return completion.error();
 }
 
 // What the fake opener wrote: its argument count, then each argument on a line of its own. Polls,
@@ -54,13 +54,17 @@ std::optional<std::string> waitForRecord(const fs::path& record) {
 
 TEST(OpenUrlTest, UnhandledFailureGoesToStandardError) {
   testing::internal::CaptureStderr();
-  open_url_detail::complete({}, std::string("xdg-open failed for \"x\" (code 3)"));
+  reportUnhandledFailure(toolkit::Completion::failure("xdg-open failed for \"x\" (code 3)"));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Unhandled error: xdg-open failed for \"x\" (code 3)\n");
 
+  // Reported when the failure arrives, not before.
+  toolkit::Promise<> later;
   testing::internal::CaptureStderr();
-  open_url_detail::complete({}, std::nullopt);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  reportUnhandledFailure(later.future());
+  later.fail("late");
+  reportUnhandledFailure(toolkit::Completion::succeeded());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unhandled error: late\n");
 }
 
 #ifndef _WIN32
@@ -100,9 +104,15 @@ const std::string kAwkwardUrl =
     "https://korvel.example/de/feedback/?q=a b&r='$(touch x)';s=\"`id`\"|t>u#ü";
 
 TEST_F(OpenUrlLinuxTest, HandsTheAddressAsTheOnlyArgument) {
-  EXPECT_EQ(openAndWait(kAwkwardUrl), std::nullopt);
+  auto ui = std::make_shared<toolkit::ManualTaskRunner>();
+  const toolkit::Completion completion = openUrl(kAwkwardUrl, ui);
   EXPECT_EQ(waitForRecord(record_), "1\n" + kAwkwardUrl + "\n");
   EXPECT_FALSE(fs::exists("x"));
+
+  // The outcome comes only through the UI thread's queue.
+  EXPECT_FALSE(completion.isDone());
+  ASSERT_TRUE(ui->runUntil([&] { return completion.isDone(); }, seconds(20)));
+  EXPECT_FALSE(completion.failed());
 }
 
 TEST_F(OpenUrlLinuxTest, NonZeroExitFails) {
@@ -120,7 +130,7 @@ TEST_F(OpenUrlLinuxTest, MissingOpenerFails) {
 
   // The same failure with nobody waiting on the outcome is reported, not lost.
   testing::internal::CaptureStderr();
-  openUrl(url);
+  reportUnhandledFailure(openUrl(url, std::make_shared<toolkit::ManualTaskRunner>()));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Unhandled error: xdg-open failed for \"" + url +
                 "\" (cannot start: No such file or directory)\n");
@@ -190,12 +200,16 @@ TEST(OpenUrlWindowsTest, SystemRefusalFailsWithTheCode) {
       {"C:\\korvel\\no\\such\\file.txt", ERROR_FILE_NOT_FOUND},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(openAndWait(c.url),
+    // The system call is made in place: the outcome is there when openUrl returns.
+    const toolkit::Completion completion =
+        openUrl(c.url, std::make_shared<toolkit::ManualTaskRunner>());
+    ASSERT_TRUE(completion.isDone());
+    EXPECT_EQ(completion.error(),
               "ShellExecuteW failed for \"" + c.url + "\" (code " + std::to_string(c.code) + ")");
   }
 
   testing::internal::CaptureStderr();
-  openUrl(cases[0].url);
+  reportUnhandledFailure(openUrl(cases[0].url, std::make_shared<toolkit::ManualTaskRunner>()));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Unhandled error: ShellExecuteW failed for \"korvel-no-such-scheme:page\" (code 31)\n");
 }

@@ -2,20 +2,22 @@
 
 #include <cstdio>
 
-namespace korvel::open_url_detail {
+namespace korvel {
+
+void reportUnhandledFailure(const toolkit::Completion& completion) {
+  completion.then([](const toolkit::Completion::Outcome& outcome) {
+    if (const auto* error = std::get_if<toolkit::AsyncError>(&outcome)) {
+      std::fprintf(stderr, "Unhandled error: %s\n", error->message.c_str());
+      std::fflush(stderr);
+    }
+  });
+}
+
+namespace open_url_detail {
 
 std::string failureMessage(const char* program, const std::string& url, const std::string& detail) {
   return std::string(program) + " failed for \"" + url + "\" (" + detail + ")";
 }
 
-void complete(const OpenUrlDone& done, const std::optional<std::string>& error) {
-  if (done) {
-    done(error);
-  } else if (error) {
-    // Nobody waits on an opening: the diagnostic output is the only place a failure can show.
-    std::fprintf(stderr, "Unhandled error: %s\n", error->c_str());
-    std::fflush(stderr);
-  }
-}
-
-}  // namespace korvel::open_url_detail
+}  // namespace open_url_detail
+}  // namespace korvel

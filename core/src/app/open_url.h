@@ -1,30 +1,30 @@
 #pragma once
 
-#include <functional>
-#include <optional>
+#include <memory>
 #include <string>
+
+#include "toolkit/src/async/future.h"
+#include "toolkit/src/async/task_runner.h"
 
 namespace korvel {
 
-// How an opening ended: no value when the system took the address, otherwise the error message.
-using OpenUrlDone = std::function<void(const std::optional<std::string>& error)>;
-
-// Hands the absolute address `url` to the system, which opens it with the user's default browser,
-// and returns without waiting for the browser.
+// Hands the absolute address `url` to the system, which opens it with the user's default browser.
+// Returns at once; the completion fails, with the reason, when the system did not take the
+// address.
 //
-// `done` is called exactly once with the outcome. On Windows the system call is made in place, so
-// `done` runs before openUrl returns. On Linux the outcome is known only when xdg-open exits, so
-// `done` runs later on a short-lived helper thread: post to the UI thread from it if needed.
-// Without `done`, a failure is an unhandled error and goes to standard error.
-void openUrl(std::string url, OpenUrlDone done = {});
+// On Windows the system call is made in place, so the completion is already done on return. On
+// Linux the outcome is known only when xdg-open exits: a helper thread waits for it and delivers
+// the outcome through `ui`, the UI thread's runner.
+toolkit::Completion openUrl(std::string url, std::shared_ptr<toolkit::TaskRunner> ui);
+
+// For callers that do not wait on an opening (the shell's links): a failure goes to standard error
+// as an unhandled error, since no one else will see it.
+void reportUnhandledFailure(const toolkit::Completion& completion);
 
 namespace open_url_detail {
 
 // "<program> failed for "<url>" (<detail>)", the one form of every opening failure.
 std::string failureMessage(const char* program, const std::string& url, const std::string& detail);
-
-// Delivers the outcome to `done`, or reports an unhandled failure on standard error.
-void complete(const OpenUrlDone& done, const std::optional<std::string>& error);
 
 }  // namespace open_url_detail
 

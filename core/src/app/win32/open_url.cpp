@@ -20,21 +20,18 @@ std::wstring widen(const std::string& utf8) {
 
 }  // namespace
 
-void openUrl(std::string url, OpenUrlDone done) {
-  using open_url_detail::complete;
+toolkit::Completion openUrl(std::string url, std::shared_ptr<toolkit::TaskRunner> /*ui*/) {
   // Bound afresh on every call; the module is left loaded, since the shell may still be handing
   // the address on from threads of its own after the call returns.
   const HMODULE shell32 = LoadLibraryW(L"shell32.dll");
   if (shell32 == nullptr) {
-    complete(done,
-             "LoadLibraryW failed for shell32.dll (code " + std::to_string(GetLastError()) + ")");
-    return;
+    return toolkit::Completion::failure("LoadLibraryW failed for shell32.dll (code " +
+                                        std::to_string(GetLastError()) + ")");
   }
   const FARPROC proc = GetProcAddress(shell32, "ShellExecuteW");
   if (proc == nullptr) {
-    complete(done, "GetProcAddress failed for ShellExecuteW (code " +
-                       std::to_string(GetLastError()) + ")");
-    return;
+    return toolkit::Completion::failure("GetProcAddress failed for ShellExecuteW (code " +
+                                        std::to_string(GetLastError()) + ")");
   }
   const auto shellExecute = reinterpret_cast<ShellExecuteWFn>(reinterpret_cast<void (*)()>(proc));
 
@@ -50,7 +47,7 @@ void openUrl(std::string url, OpenUrlDone done) {
           open_url_detail::failureMessage("ShellExecuteW", url, "code " + std::to_string(result));
     }
   }
-  complete(done, error);
+  return error ? toolkit::Completion::failure(*error) : toolkit::Completion::succeeded();
 }
 
 }  // namespace korvel

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -12,8 +13,7 @@
 
 namespace korvel {
 
-void openUrl(std::string url, OpenUrlDone done) {
-  using open_url_detail::complete;
+toolkit::Completion openUrl(std::string url, std::shared_ptr<toolkit::TaskRunner> ui) {
   using open_url_detail::failureMessage;
 
   // Started directly, never through a shell, so the address cannot be read as shell syntax.
@@ -27,13 +27,14 @@ void openUrl(std::string url, OpenUrlDone done) {
   const int rc = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
-    complete(done,
-             failureMessage(program, url, "cannot start: " + std::generic_category().message(rc)));
-    return;
+    return toolkit::Completion::failure(
+        failureMessage(program, url, "cannot start: " + std::generic_category().message(rc)));
   }
 
   // xdg-open exits once the browser has the address; reap it off the UI thread.
-  std::thread([pid, url = std::move(url), done = std::move(done)] {
+  toolkit::Promise<> promise;
+  toolkit::Completion completion = promise.future();
+  std::thread([pid, url = std::move(url), ui = std::move(ui), promise = std::move(promise)] {
     int status = 0;
     pid_t waited = 0;
     do {
@@ -48,8 +49,15 @@ void openUrl(std::string url, OpenUrlDone done) {
     } else if (WEXITSTATUS(status) != 0) {
       error = failureMessage("xdg-open", url, "code " + std::to_string(WEXITSTATUS(status)));
     }
-    complete(done, error);
+    ui->post([promise, error]() mutable {
+      if (error) {
+        promise.fail(*error);
+      } else {
+        promise.succeed();
+      }
+    });
   }).detach();
+  return completion;
 }
 
 }  // namespace korvel
