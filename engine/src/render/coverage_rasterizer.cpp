@@ -1,0 +1,238 @@
+#include "engine/src/render/coverage_rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+
+constexpr int kShift = 8;  // 1/256 pixel precision
+constexpr int kOne = 1 << kShift;
+// Far enough outside any framebuffer, small enough that fixed-point products fit in 64 bits.
+constexpr float kLimit = 1 << 20;
+constexpr float kFlatness = 0.05f;  // largest distance of a flattened curve from the true one, px
+
+int toFixed(float v) {
+  v = std::clamp(v, -kLimit, kLimit);
+  return static_cast<int>(std::floor(v * kOne + 0.5f));
+}
+
+// Rounds toward negative infinity, so the edge position at a boundary is the same whichever
+// direction the edge runs.
+long long floorDiv(long long a, long long b) {
+  long long q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+float length(Point p) { return std::sqrt(p.x * p.x + p.y * p.y); }
+
+int segmentsFor(float deviation) {
+  if (!(deviation > 0)) return 1;
+  float n = std::ceil(std::sqrt(deviation / kFlatness));
+  return static_cast<int>(std::clamp(n, 1.f, 256.f));
+}
+
+}  // namespace
+
+void CoverageRasterizer::reset(const IRect& clip) {
+  clip_ = clip;
+  cells_.clear();
+}
+
+void CoverageRasterizer::addCell(int row, int cx, int cover, int area) {
+  if (cx >= clip_.right) return;  // does not reach any pixel left of the clip's right edge
+  if (cx < clip_.left) {
+    // Everything left of the clip only matters through its cover.
+    cx = clip_.left;
+    area = 0;
+  }
+  if (!cells_.empty() && cells_.back().y == row && cells_.back().x == cx) {
+    cells_.back().cover += cover;
+    cells_.back().area += area;
+  } else {
+    cells_.push_back({row, cx, cover, area});
+  }
+}
+
+void CoverageRasterizer::addRowSegment(int row, int xa, int ya, int xb, int yb) {
+  int dy = yb - ya;
+  if (dy == 0) return;
+  int ca = xa >> kShift;
+  int cb = xb >> kShift;
+  if (ca == cb) {
+    int base = ca << kShift;
+    addCell(row, ca, dy, dy * ((xa - base) + (xb - base)));
+    return;
+  }
+  // Walk the cells the segment crosses, splitting it at each vertical cell boundary.
+  long long dx = xb - xa;
+  int step = xb > xa ? 1 : -1;
+  int px = xa;
+  int py = ya;
+  for (int c = ca;; c += step) {
+    int base = c << kShift;
+    if (c == cb) {
+      int h = yb - py;
+      if (h != 0) addCell(row, c, h, h * ((px - base) + (xb - base)));
+      break;
+    }
+    int boundary = step > 0 ? base + kOne : base;
+    int qy = ya + static_cast<int>(floorDiv(1LL * dy * (boundary - xa), dx));
+    int h = qy - py;
+    if (h != 0) addCell(row, c, h, h * ((px - base) + (boundary - base)));
+    px = boundary;
+    py = qy;
+  }
+}
+
+void CoverageRasterizer::addFixedLine(int x0, int y0, int x1, int y1) {
+  if (y0 == y1) return;
+  int top = clip_.top << kShift;
+  int bottom = clip_.bottom << kShift;
+  int ylo = std::max(std::min(y0, y1), top);
+  int yhi = std::min(std::max(y0, y1), bottom);
+  if (ylo >= yhi) return;
+  long long dx = x1 - x0;
+  long long dy = y1 - y0;
+  auto xAt = [&](int y) {
+    if (y == y0) return x0;
+    if (y == y1) return x1;
+    return x0 + static_cast<int>(floorDiv(dx * (y - y0), dy));
+  };
+  int firstRow = ylo >> kShift;
+  int lastRow = (yhi - 1) >> kShift;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    int ra = std::max(ylo, row << kShift);
+    int rb = std::min(yhi, (row + 1) << kShift);
+    if (ra >= rb) continue;
+    int base = row << kShift;
+    if (y1 > y0) {
+      addRowSegment(row, xAt(ra), ra - base, xAt(rb), rb - base);
+    } else {
+      addRowSegment(row, xAt(rb), rb - base, xAt(ra), ra - base);
+    }
+  }
+}
+
+void CoverageRasterizer::addLine(Point a, Point b) {
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) {
+    return;
+  }
+  addFixedLine(toFixed(a.x), toFixed(a.y), toFixed(b.x), toFixed(b.y));
+}
+
+void CoverageRasterizer::addPath(const Path& path) {
+  const auto& pts = path.points();
+  // One bad point would leave a contour open, which fills everything to its right.
+  for (Point p : pts) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+  }
+  size_t i = 0;
+  Point start{};
+  Point cur{};
+  bool open = false;
+  auto closeContour = [&] {
+    if (open && !(cur == start)) addLine(cur, start);
+    open = false;
+  };
+  for (Path::Verb verb : path.verbs()) {
+    switch (verb) {
+      case Path::Verb::kMove:
+        closeContour();
+        start = cur = pts[i++];
+        open = true;
+        break;
+      case Path::Verb::kLine:
+        addLine(cur, pts[i]);
+        cur = pts[i++];
+        break;
+      case Path::Verb::kQuad: {
+        Point p0 = cur, p1 = pts[i], p2 = pts[i + 1];
+        i += 2;
+        int n = segmentsFor(length(p0 - p1 * 2 + p2) / 4);
+        for (int k = 1; k <= n; ++k) {
+          float t = static_cast<float>(k) / n;
+          float u = 1 - t;
+          Point p = k == n ? p2 : p0 * (u * u) + p1 * (2 * u * t) + p2 * (t * t);
+          addLine(cur, p);
+          cur = p;
+        }
+        break;
+      }
+      case Path::Verb::kCubic: {
+        Point p0 = cur, p1 = pts[i], p2 = pts[i + 1], p3 = pts[i + 2];
+        i += 3;
+        float dd = std::max(length(p0 - p1 * 2 + p2), length(p1 - p2 * 2 + p3));
+        int n = segmentsFor(dd * 0.75f);
+        for (int k = 1; k <= n; ++k) {
+          float t = static_cast<float>(k) / n;
+          float u = 1 - t;
+          Point p = k == n ? p3
+                           : p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) +
+                                 p3 * (t * t * t);
+          addLine(cur, p);
+          cur = p;
+        }
+        break;
+      }
+      case Path::Verb::kClose:
+        closeContour();
+        cur = start;
+        break;
+    }
+  }
+  closeContour();
+}
+
+void CoverageRasterizer::sweep(
+    FillRule rule, const std::function<void(int, std::span<const CoverageSpan>)>& sink) {
+  std::sort(cells_.begin(), cells_.end(),
+            [](const Cell& a, const Cell& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+  // Coverage in units of 1/(2 * 256 * 256) of a pixel.
+  constexpr int kFull = 2 * kOne * kOne;
+  auto toCoverage = [rule](long long v) -> uint8_t {
+    long long a = v < 0 ? -v : v;
+    if (rule == FillRule::kNonZero) {
+      a = std::min<long long>(a, kFull);
+    } else {
+      a %= 2 * kFull;
+      if (a > kFull) a = 2 * kFull - a;
+    }
+    return static_cast<uint8_t>((a * 255 + kFull / 2) / kFull);
+  };
+  size_t i = 0;
+  while (i < cells_.size()) {
+    int y = cells_[i].y;
+    spans_.clear();
+    long long acc = 0;
+    auto emit = [this](int x, int len, uint8_t cov) {
+      if (cov == 0 || len <= 0) return;
+      if (!spans_.empty() && spans_.back().coverage == cov &&
+          spans_.back().x + spans_.back().length == x) {
+        spans_.back().length += len;
+      } else {
+        spans_.push_back({x, len, cov});
+      }
+    };
+    while (i < cells_.size() && cells_[i].y == y) {
+      int x = cells_[i].x;
+      long long cover = 0;
+      long long area = 0;
+      while (i < cells_.size() && cells_[i].y == y && cells_[i].x == x) {
+        cover += cells_[i].cover;
+        area += cells_[i].area;
+        ++i;
+      }
+      acc += cover;
+      emit(x, 1, toCoverage(acc * 2 * kOne - area));
+      int next = (i < cells_.size() && cells_[i].y == y) ? cells_[i].x : clip_.right;
+      if (acc != 0) emit(x + 1, std::min(next, clip_.right) - (x + 1), toCoverage(acc * 2 * kOne));
+    }
+    if (!spans_.empty()) sink(y, spans_);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/src/render/color.h"
+#include "engine/src/render/geometry.h"
+
+namespace engine {
+
+// A premultiplied 32-bit image (see premultiply() for the pixel layout), rows top to bottom with
+// no padding, plus the rectangles repainted since the window last presented it.
+class Framebuffer {
+ public:
+  Framebuffer() = default;
+  Framebuffer(int width, int height);  // transparent
+
+  // Drops the contents when the size changes; everything counts as damaged.
+  void resize(int width, int height);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  IRect bounds() const { return {0, 0, width_, height_}; }
+  uint32_t* row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  const uint32_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  uint32_t pixel(int x, int y) const { return row(y)[x]; }
+  std::span<const uint32_t> pixels() const { return pixels_; }
+
+  void fill(const IRect& area, uint32_t premultipliedPixel);
+
+  void addDamage(const IRect& area);
+  const std::vector<IRect>& damage() const { return damage_; }
+  // Hands the damage to the presenter and forgets it.
+  std::vector<IRect> takeDamage();
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<uint32_t> pixels_;
+  std::vector<IRect> damage_;
+};
+
+}  // namespace engine

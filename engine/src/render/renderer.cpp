@@ -1,0 +1,369 @@
+#include "engine/src/render/renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "engine/src/render/damage.h"
+#include "engine/src/render/op_bounds.h"
+
+namespace engine {
+
+namespace {
+
+// Coverage limits inside a rounded clip; mask bounds hold the clip rectangle they came with.
+struct ClipMask {
+  IRect bounds;
+  std::vector<uint8_t> values;
+  size_t index(int x, int y) const {
+    return static_cast<size_t>(y - bounds.top) * bounds.width() + (x - bounds.left);
+  }
+  const uint8_t* at(int x, int y) const { return values.data() + index(x, y); }
+  uint8_t* at(int x, int y) { return values.data() + index(x, y); }
+};
+
+struct State {
+  Transform transform;
+  IRect clip;
+  std::shared_ptr<const ClipMask> mask;
+  bool beganLayer = false;
+};
+
+struct Layer {
+  Framebuffer pixels;
+  IRect bounds;
+  float opacity = 1;
+};
+
+// The colour source of one fill: a premultiplied colour, or a gradient's colour table indexed
+// by a linear function of the device position.
+class Shader {
+ public:
+  Shader(const Paint& paint, const Transform& t) {
+    if (!paint.gradient || paint.gradient->stops.empty()) {
+      solid_ = premultiply(paint.gradient ? Color{0, 0, 0, 0} : paint.color);
+      return;
+    }
+    const LinearGradient& g = *paint.gradient;
+    gradient_ = true;
+    std::vector<GradientStop> stops = g.stops;
+    std::stable_sort(stops.begin(), stops.end(), [](const GradientStop& a, const GradientStop& b) {
+      return a.offset < b.offset;
+    });
+    for (int i = 0; i < 256; ++i) lut_[i] = colorAt(stops, i / 255.f);
+    // t is linear in the list's coordinates; invert the transform to express it in device ones.
+    float dx = g.end.x - g.start.x;
+    float dy = g.end.y - g.start.y;
+    float len2 = dx * dx + dy * dy;
+    if (!(len2 > 1e-12f) || t.sx == 0 || t.sy == 0) {
+      ax_ = ay_ = 0;
+      c_ = 1;  // degenerate line: the last colour, as if past the end
+      return;
+    }
+    ax_ = dx / len2 / t.sx;
+    ay_ = dy / len2 / t.sy;
+    c_ = (-t.tx / t.sx - g.start.x) * dx / len2 + (-t.ty / t.sy - g.start.y) * dy / len2;
+  }
+
+  bool isGradient() const { return gradient_; }
+  uint32_t solid() const { return solid_; }
+  float rowBase(int y) const { return ay_ * (y + 0.5f) + c_; }
+  uint32_t at(float rowBase, int x) const {
+    float t = rowBase + ax_ * (x + 0.5f);
+    int i = !(t > 0) ? 0 : t >= 1 ? 255 : static_cast<int>(t * 255 + 0.5f);
+    return lut_[i];
+  }
+
+ private:
+  static uint32_t colorAt(const std::vector<GradientStop>& stops, float t) {
+    if (t <= stops.front().offset) return premultiply(stops.front().color);
+    if (t >= stops.back().offset) return premultiply(stops.back().color);
+    size_t i = 1;
+    while (stops[i].offset < t) ++i;
+    const GradientStop& a = stops[i - 1];
+    const GradientStop& b = stops[i];
+    float span = b.offset - a.offset;
+    float k = span > 0 ? (t - a.offset) / span : 1;
+    uint32_t pa = premultiply(a.color);
+    uint32_t pb = premultiply(b.color);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      float ca = static_cast<float>((pa >> shift) & 0xFF);
+      float cb = static_cast<float>((pb >> shift) & 0xFF);
+      out |= static_cast<uint32_t>(std::floor(ca + (cb - ca) * k + 0.5f)) << shift;
+    }
+    return out;
+  }
+
+  bool gradient_ = false;
+  uint32_t solid_ = 0;
+  float ax_ = 0, ay_ = 0, c_ = 0;
+  std::array<uint32_t, 256> lut_{};
+};
+
+class Replay {
+ public:
+  Replay(Framebuffer& target, const IRect& clip, CoverageRasterizer& rasterizer)
+      : framebuffer_(target), rasterizer_(rasterizer) {
+    states_.push_back(State{Transform{}, clip.intersected(target.bounds()), nullptr, false});
+  }
+
+  void run(const DisplayList& list) {
+    for (const DisplayOp& op : list.ops()) std::visit([this](const auto& o) { apply(o); }, op);
+    while (states_.size() > 1) restore();
+  }
+
+ private:
+  State& state() { return states_.back(); }
+
+  void apply(const op::Save&) { states_.push_back(withoutLayer(state())); }
+  void apply(const op::SaveLayer& o) {
+    State s = withoutLayer(state());
+    s.beganLayer = true;
+    float opacity = std::isfinite(o.opacity) ? std::clamp(o.opacity, 0.f, 1.f) : 1.f;
+    layers_.push_back(Layer{Framebuffer(s.clip.width(), s.clip.height()), s.clip, opacity});
+    states_.push_back(std::move(s));
+  }
+  void apply(const op::Restore&) {
+    if (states_.size() > 1) restore();  // an unmatched restore is ignored
+  }
+  void apply(const op::Translate& o) {
+    state().transform = state().transform.translated(o.dx, o.dy);
+  }
+  void apply(const op::Scale& o) { state().transform = state().transform.scaled(o.sx, o.sy); }
+  void apply(const op::ClipRect& o) {
+    Rect d = state().transform.map(o.rect);
+    if (!(d.right >= d.left && d.bottom >= d.top)) d = {};
+    state().clip = state().clip.intersected(clampRect(d).rounded());
+  }
+  void apply(const op::ClipRoundedRect& o) {
+    RoundedRect rr = o.rect.normalized();
+    if (rr.radii.isZero()) {
+      apply(op::ClipRect{rr.rect});
+      return;
+    }
+    Path path;
+    path.addRoundedRect(rr);
+    State& s = state();
+    Path device = path.transformed(s.transform);
+    IRect clip = s.clip.intersected(clampRect(device.bounds()).roundedOut());
+    auto mask = std::make_shared<ClipMask>();
+    mask->bounds = clip;
+    mask->values.assign(static_cast<size_t>(clip.area()), 0);
+    if (!clip.isEmpty()) {
+      rasterizer_.reset(clip);
+      rasterizer_.addPath(device);
+      rasterizer_.sweep(FillRule::kNonZero, [&](int y, std::span<const CoverageSpan> spans) {
+        for (const CoverageSpan& sp : spans) {
+          std::fill_n(mask->at(sp.x, y), sp.length, sp.coverage);
+        }
+      });
+      if (s.mask) {
+        for (int y = clip.top; y < clip.bottom; ++y) {
+          uint8_t* row = mask->at(clip.left, y);
+          const uint8_t* old = s.mask->at(clip.left, y);
+          for (int x = 0; x < clip.width(); ++x)
+            row[x] = static_cast<uint8_t>(mul255(row[x], old[x]));
+        }
+      }
+    }
+    s.clip = clip;
+    s.mask = std::move(mask);
+  }
+
+  void apply(const op::FillRect& o) {
+    if (o.rect.isEmpty() || culled(o)) return;
+    Rect d = state().transform.map(o.rect);
+    IRect px = d.rounded();
+    // Pixel-aligned rectangles need no coverage at all.
+    if (!state().mask && d.left == px.left && d.top == px.top && d.right == px.right &&
+        d.bottom == px.bottom) {
+      Shader shader(o.paint, state().transform);
+      IRect r = px.intersected(state().clip);
+      for (int y = r.top; y < r.bottom; ++y) blitSpan(shader, y, r.left, r.width(), 255);
+      return;
+    }
+    Path path;
+    path.addRect(o.rect);
+    fill(path, o.paint);
+  }
+  void apply(const op::FillRoundedRect& o) {
+    if (o.rect.rect.isEmpty() || culled(o)) return;
+    Path path;
+    path.addRoundedRect(o.rect);
+    fill(path, o.paint);
+  }
+  void apply(const op::FillOval& o) {
+    if (o.bounds.isEmpty() || culled(o)) return;
+    Path path;
+    path.addOval(o.bounds);
+    fill(path, o.paint);
+  }
+  void apply(const op::FillPath& o) {
+    if (culled(o)) return;
+    fill(*o.path, o.paint);
+  }
+  void apply(const op::Border& o) {
+    if (o.rect.rect.isEmpty() || culled(o)) return;
+    RoundedRect outer = o.rect.normalized();
+    float w = o.width;
+    if (!(w > 0)) return;
+    Path path;
+    path.addRoundedRect(outer);
+    if (w * 2 < std::min(outer.rect.width(), outer.rect.height())) {
+      path.addRoundedRect(outer.inset(w));
+      path.setFillRule(FillRule::kEvenOdd);
+    }
+    fill(path, o.paint);
+  }
+  void apply(const op::Glyphs& o) {
+    if (culled(o) || !o.run->font) return;
+    const GlyphRun& run = *o.run;
+    const Transform& t = state().transform;
+    float sizePx = run.size * t.sy;
+    // Beyond this a glyph is a shape, not text; the cache would only fill up.
+    if (!(sizePx > 0) || sizePx > 2048) return;
+    Shader shader(o.paint, t);
+    const IRect& clip = state().clip;
+    size_t n = std::min(run.glyphs.size(), run.positions.size());
+    for (size_t i = 0; i < n; ++i) {
+      Point p = t.map(o.origin + run.positions[i]);
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > 1e7f ||
+          std::fabs(p.y) > 1e7f) {
+        continue;
+      }
+      int qx = static_cast<int>(std::floor(p.x * 4 + 0.5f));
+      int penX = qx >> 2;
+      int sub = qx & 3;
+      int penY = static_cast<int>(std::floor(p.y + 0.5f));
+      const GlyphMask& g = run.font->glyphMask(run.glyphs[i], sizePx, sub);
+      IRect box = IRect::fromXYWH(penX + g.left, penY + g.top, g.width, g.height);
+      IRect r = box.intersected(clip);
+      for (int y = r.top; y < r.bottom; ++y) {
+        const uint8_t* cov =
+            g.coverage.data() + static_cast<size_t>(y - box.top) * g.width + (r.left - box.left);
+        blitCoverage(shader, y, r.left, r.width(), cov);
+      }
+    }
+  }
+
+  template <typename Op>
+  bool culled(const Op& o) {
+    return !deviceBounds(localBounds(o), state().transform).intersects(state().clip);
+  }
+
+  void fill(const Path& path, const Paint& paint) {
+    const State& s = state();
+    if (s.clip.isEmpty()) return;
+    Shader shader(paint, s.transform);
+    rasterizer_.reset(s.clip);
+    rasterizer_.addPath(path.transformed(s.transform));
+    rasterizer_.sweep(path.fillRule(), [&](int y, std::span<const CoverageSpan> spans) {
+      for (const CoverageSpan& sp : spans) blitSpan(shader, y, sp.x, sp.length, sp.coverage);
+    });
+  }
+
+  // The pixels of device row y in whatever is drawn into now (the innermost layer or the frame).
+  uint32_t* targetRow(int y, int x) {
+    if (layers_.empty()) return framebuffer_.row(y) + x;
+    Layer& l = layers_.back();
+    return l.pixels.row(y - l.bounds.top) + (x - l.bounds.left);
+  }
+
+  void blitSpan(const Shader& shader, int y, int x, int len, uint8_t cov) {
+    if (len <= 0) return;
+    uint32_t* d = targetRow(y, x);
+    const uint8_t* m = state().mask ? state().mask->at(x, y) : nullptr;
+    if (!shader.isGradient()) {
+      uint32_t s = cov == 255 ? shader.solid() : scalePixel(shader.solid(), cov);
+      if (m) {
+        for (int i = 0; i < len; ++i) {
+          if (m[i]) d[i] = blendOver(m[i] == 255 ? s : scalePixel(s, m[i]), d[i]);
+        }
+      } else if ((s >> 24) == 255) {
+        std::fill_n(d, len, s);
+      } else if (s != 0) {
+        for (int i = 0; i < len; ++i) d[i] = blendOver(s, d[i]);
+      }
+      return;
+    }
+    float base = shader.rowBase(y);
+    for (int i = 0; i < len; ++i) {
+      uint32_t k = m ? mul255(cov, m[i]) : cov;
+      if (k) d[i] = blendOver(scalePixel(shader.at(base, x + i), k), d[i]);
+    }
+  }
+
+  void blitCoverage(const Shader& shader, int y, int x, int len, const uint8_t* cov) {
+    uint32_t* d = targetRow(y, x);
+    const uint8_t* m = state().mask ? state().mask->at(x, y) : nullptr;
+    float base = shader.isGradient() ? shader.rowBase(y) : 0;
+    for (int i = 0; i < len; ++i) {
+      uint32_t k = m ? mul255(cov[i], m[i]) : cov[i];
+      if (!k) continue;
+      uint32_t s = shader.isGradient() ? shader.at(base, x + i) : shader.solid();
+      d[i] = blendOver(k == 255 ? s : scalePixel(s, k), d[i]);
+    }
+  }
+
+  void restore() {
+    State s = std::move(states_.back());
+    states_.pop_back();
+    if (!s.beganLayer) return;
+    Layer layer = std::move(layers_.back());
+    layers_.pop_back();
+    auto k = static_cast<uint32_t>(std::floor(layer.opacity * 255 + 0.5f));
+    if (k == 0) return;
+    for (int y = layer.bounds.top; y < layer.bounds.bottom; ++y) {
+      const uint32_t* src = layer.pixels.row(y - layer.bounds.top);
+      uint32_t* d = targetRow(y, layer.bounds.left);
+      for (int x = 0; x < layer.bounds.width(); ++x) {
+        if (src[x]) d[x] = blendOver(k == 255 ? src[x] : scalePixel(src[x], k), d[x]);
+      }
+    }
+  }
+
+  static State withoutLayer(const State& s) {
+    State copy = s;
+    copy.beganLayer = false;
+    return copy;
+  }
+
+  static Rect clampRect(Rect r) {
+    constexpr float kLimit = 1 << 24;
+    return {std::clamp(r.left, -kLimit, kLimit), std::clamp(r.top, -kLimit, kLimit),
+            std::clamp(r.right, -kLimit, kLimit), std::clamp(r.bottom, -kLimit, kLimit)};
+  }
+
+  Framebuffer& framebuffer_;
+  CoverageRasterizer& rasterizer_;
+  std::vector<State> states_;
+  std::vector<Layer> layers_;
+};
+
+}  // namespace
+
+void Renderer::paint(const DisplayList& list, Framebuffer& target, const IRect& clip) {
+  Replay replay(target, clip, rasterizer_);
+  replay.run(list);
+}
+
+void Renderer::render(const DisplayList& list, Framebuffer& target, Color background) {
+  IRect all = target.bounds();
+  render(list, target, background, std::span<const IRect>(&all, 1));
+}
+
+void Renderer::render(const DisplayList& list, Framebuffer& target, Color background,
+                      std::span<const IRect> damage) {
+  uint32_t clear = premultiply(background);
+  for (const IRect& r : mergeDamage(damage)) {
+    IRect clip = r.intersected(target.bounds());
+    if (clip.isEmpty()) continue;
+    target.fill(clip, clear);
+    paint(list, target, clip);
+    target.addDamage(clip);
+  }
+}
+
+}  // namespace engine
