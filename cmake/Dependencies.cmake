@@ -25,8 +25,16 @@ find_package(Threads REQUIRED)
 
 if(CMAKE_CROSSCOMPILING)
   # GoogleTest cross-built by scripts/setup into DAPPLET_DEPS_DIR.
+  # Same default as scripts/lib/common.sh.
   if(NOT DAPPLET_DEPS_DIR)
-    message(FATAL_ERROR "DAPPLET_DEPS_DIR is not set: run scripts/setup and use scripts/test")
+    if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+      set(DAPPLET_DEPS_DIR "$ENV{XDG_CACHE_HOME}/dapplet/mingw-deps")
+    else()
+      set(DAPPLET_DEPS_DIR "$ENV{HOME}/.cache/dapplet/mingw-deps")
+    endif()
+  endif()
+  if(NOT IS_DIRECTORY "${DAPPLET_DEPS_DIR}")
+    message(FATAL_ERROR "${DAPPLET_DEPS_DIR} is missing: run scripts/setup")
   endif()
   file(GLOB _gtest_dirs "${DAPPLET_DEPS_DIR}/googletest-*/lib/cmake/GTest")
   list(GET _gtest_dirs -1 GTest_DIR)

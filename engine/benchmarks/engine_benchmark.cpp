@@ -13,7 +13,8 @@ namespace {
 FontCollection& fonts() {
   static FontCollection* collection = [] {
     std::string error;
-    std::optional<EngineData> d = EngineData::load(executableDirectory() + "/data/engine.dat", &error);
+    std::optional<EngineData> d =
+        EngineData::load(executableDirectory() + "/data/engine.dat", &error);
     if (!d) std::abort();
     return new FontCollection(*d);
   }();
@@ -64,8 +65,10 @@ DisplayList pickerFrame(float scale, Color swatch) {
   RoundedRect swatchBox{{48, 112, 200, 264}, CornerRadii::all(12)};
   list.fillRoundedRect(swatchBox, Paint::solid(swatch));
   list.border(swatchBox, 1, Paint::solid(Color::rgba(0, 0, 0, 40)));
-  for (int i = 1; i <= 3; ++i) texts[i]->paint(list, {224, 120.f + 32 * (i - 1)}, Paint::solid(Color::rgb(0x1D, 0x1B, 0x20)));
-  list.fillRoundedRect({{224, 220, 360, 260}, CornerRadii::all(20)}, Paint::solid(Color::rgb(0x67, 0x50, 0xA4)));
+  for (int i = 1; i <= 3; ++i)
+    texts[i]->paint(list, {224, 120.f + 32 * (i - 1)}, Paint::solid(Color::rgb(0x1D, 0x1B, 0x20)));
+  list.fillRoundedRect({{224, 220, 360, 260}, CornerRadii::all(20)},
+                       Paint::solid(Color::rgb(0x67, 0x50, 0xA4)));
   texts[4]->paint(list, {48, 290}, Paint::solid(Color::rgb(0x49, 0x45, 0x4F)));
   // History: two dozen tiles.
   texts[5]->paint(list, {608, 88}, Paint::solid(Color::rgb(0x1D, 0x1B, 0x20)));
@@ -73,11 +76,13 @@ DisplayList pickerFrame(float scale, Color swatch) {
     float x = 608 + (i % 6) * 76;
     float y = 128 + (i / 6) * 76;
     RoundedRect tile{Rect::fromXYWH(x, y, 64, 64), CornerRadii::all(12)};
-    list.fillRoundedRect(tile, Paint::solid(Color::rgb(static_cast<uint8_t>(i * 10), static_cast<uint8_t>(255 - i * 9), 120)));
+    list.fillRoundedRect(tile, Paint::solid(Color::rgb(static_cast<uint8_t>(i * 10),
+                                                       static_cast<uint8_t>(255 - i * 9), 120)));
     list.border(tile, 1, Paint::solid(Color::rgba(0, 0, 0, 40)));
   }
   // Footer.
-  list.fillRect({0, kWindow.height - 48, kWindow.width, kWindow.height}, Paint::solid(Color::rgb(0xF3, 0xED, 0xF7)));
+  list.fillRect({0, kWindow.height - 48, kWindow.width, kWindow.height},
+                Paint::solid(Color::rgb(0xF3, 0xED, 0xF7)));
   texts[6]->paint(list, {24, kWindow.height - 34}, Paint::solid(Color::rgb(0x67, 0x50, 0xA4)));
   return list;
 }

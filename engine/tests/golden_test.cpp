@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/src/base/file.h"
-#include "engine/src/headless/headless_backend.h"
 #include "engine/src/image/png.h"
+#include "engine/src/render/renderer.h"
 #include "engine/tests/golden_scene.h"
 
 namespace engine {
@@ -12,15 +13,15 @@ namespace {
 
 // The goldens are copied beside the test executable by the build. DAPPLET_UPDATE_GOLDENS=1
 // writes new ones into the source tree instead (review them by eye before committing).
-void expectMatchesGolden(const HeadlessBackend& backend, const std::string& name) {
+void expectMatchesGolden(const Framebuffer& frame, const std::string& name) {
   const char* update = std::getenv("DAPPLET_UPDATE_GOLDENS");
   if (update && std::string(update) == "1") {
-    ASSERT_TRUE(backend.savePng(std::string(DAPPLET_ENGINE_SOURCE_DIR) + "/tests/golden/" + name));
+    ASSERT_TRUE(writePng(std::string(DAPPLET_ENGINE_SOURCE_DIR) + "/tests/golden/" + name, frame));
     return;
   }
   std::optional<Image> golden = readPng(executableDirectory() + "/golden/" + name);
   ASSERT_TRUE(golden) << "missing golden " << name;
-  Image actual = imageOf(backend.framebuffer());
+  Image actual = imageOf(frame);
   ASSERT_EQ(actual.width, golden->width);
   ASSERT_EQ(actual.height, golden->height);
   int differing = 0;
@@ -33,7 +34,7 @@ void expectMatchesGolden(const HeadlessBackend& backend, const std::string& name
     if (d > 0) ++differing;
     worst = std::max(worst, d);
   }
-  if (differing > 0) backend.savePng(executableDirectory() + "/actual-" + name);
+  if (differing > 0) writePng(executableDirectory() + "/actual-" + name, frame);
   EXPECT_EQ(differing, 0) << name << ": worst channel difference " << worst
                           << "; the frame is in actual-" << name << " beside the test";
 }
@@ -43,16 +44,17 @@ class Golden : public ::testing::TestWithParam<float> {};
 TEST_P(Golden, SceneMatchesReviewedImage) {
   float scale = GetParam();
   std::string error;
-  std::unique_ptr<HeadlessBackend> backend =
-      HeadlessBackend::create({{1, 1}, scale, "", Color::rgb(0xF7, 0xF2, 0xFA)}, &error);
-  ASSERT_TRUE(backend) << error;
-  DisplayList measure;
-  Size size = testing::recordGoldenScene(measure, backend->fonts());
-  backend->resize(size, scale);
+  std::optional<EngineData> data =
+      EngineData::load(executableDirectory() + "/data/engine.dat", &error);
+  ASSERT_TRUE(data) << error;
+  FontCollection fonts(*data);
   DisplayList scene;
-  testing::recordGoldenScene(scene, backend->fonts());
-  backend->drawFrame(scene);
-  expectMatchesGolden(*backend, "scene@" + std::to_string(static_cast<int>(scale)) + "x.png");
+  scene.scale(scale, scale);
+  Size size = testing::recordGoldenScene(scene, fonts);
+  Framebuffer frame(static_cast<int>(std::ceil(size.width * scale)),
+                    static_cast<int>(std::ceil(size.height * scale)));
+  Renderer().render(scene, frame, Color::rgb(0xF7, 0xF2, 0xFA));
+  expectMatchesGolden(frame, "scene@" + std::to_string(static_cast<int>(scale)) + "x.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, Golden, ::testing::Values(1.f, 2.f), [](const auto& p) {

@@ -82,9 +82,9 @@ TEST(ParseHexTest, AcceptedAndRejectedTexts) {
     ASSERT_TRUE(c.has_value());
     EXPECT_EQ(*c, expected);
   }
-  for (const char* text : {"", "#", "##12abEF", "12 bEF", "#12 bEF", "abc", "#abc", "12abEG",
-                           "#12abEF00", "0x12ab", "+12abE", "-12abE", "# 2abEF", "#-00001",
-                           "rgb(1, 2, 3)"}) {
+  for (const char* text :
+       {"", "#", "##12abEF", "12 bEF", "#12 bEF", "abc", "#abc", "12abEG", "#12abEF00", "0x12ab",
+        "+12abE", "-12abE", "# 2abEF", "#-00001", "rgb(1, 2, 3)"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(parseHex(text).has_value());
   }

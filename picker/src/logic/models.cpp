@@ -50,7 +50,9 @@ Hsl rgbToHsl(int r, int g, int b) {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

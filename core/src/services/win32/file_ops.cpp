@@ -1,0 +1,131 @@
+#include "core/src/services/file_ops.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "core/src/platform/win32/wide_string.h"
+
+namespace korvel::file_ops {
+namespace {
+
+using platform::toUtf8;
+using platform::toWide;
+
+std::string systemMessage(DWORD code) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message =
+      length ? toUtf8(std::wstring(text, length)) : "error " + std::to_string(code);
+  if (text) LocalFree(text);
+  while (!message.empty() &&
+         (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
+    message.pop_back();
+  }
+  return message;
+}
+
+Result failure(const std::string& what, const std::string& path) {
+  return Result::failure(what + " " + path + ": " + systemMessage(GetLastError()));
+}
+
+}  // namespace
+
+ReadResult readFile(const std::string& path) {
+  ReadResult result;
+  HANDLE file = CreateFileW(toWide(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    result.status = (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+                        ? ReadStatus::kMissing
+                        : ReadStatus::kFailed;
+    result.error = "cannot open " + path + ": " + systemMessage(code);
+    return result;
+  }
+  char buffer[65536];
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) {
+      result.status = ReadStatus::kFailed;
+      result.error = "cannot read " + path + ": " + systemMessage(GetLastError());
+      result.bytes.clear();
+      break;
+    }
+    if (n == 0) break;
+    result.bytes.append(buffer, n);
+  }
+  CloseHandle(file);
+  return result;
+}
+
+Result createDirectories(const std::string& path) {
+  // Walk the parents first; CreateDirectoryW makes one level at a time.
+  std::wstring wide = toWide(path);
+  while (!wide.empty() && (wide.back() == L'\\' || wide.back() == L'/')) wide.pop_back();
+  if (wide.empty()) return {};
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {};
+    return Result::failure("not a folder: " + path);
+  }
+  const size_t cut = wide.find_last_of(L"\\/");
+  if (cut != std::wstring::npos && cut > 0 && wide[cut - 1] != L':') {
+    Result parent = createDirectories(toUtf8(wide.substr(0, cut)));
+    if (!parent.ok) return parent;
+  }
+  if (!CreateDirectoryW(wide.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    return failure("cannot create folder", path);
+  }
+  return {};
+}
+
+Result writeFileDurably(const std::string& path, const std::string& bytes) {
+  // Readers may keep the file open meanwhile: the fallback copy writes over a file that another
+  // program holds for reading.
+  HANDLE file = CreateFileW(toWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return failure("cannot create", path);
+  Result result;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD n = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+    if (!WriteFile(file, bytes.data() + done, chunk, &n, nullptr)) {
+      result = failure("cannot write", path);
+      break;
+    }
+    done += n;
+  }
+  if (result.ok && !FlushFileBuffers(file)) result = failure("cannot flush", path);
+  CloseHandle(file);
+  return result;
+}
+
+Result replaceFile(const std::string& from, const std::string& to) {
+  if (!MoveFileExW(toWide(from).c_str(), toWide(to).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return failure("cannot rename onto", to);
+  }
+  return {};
+}
+
+Result copyFile(const std::string& from, const std::string& to) {
+  ReadResult source = readFile(from);
+  if (source.status != ReadStatus::kOk) return Result::failure(source.error);
+  return writeFileDurably(to, source.bytes);
+}
+
+Result removeFile(const std::string& path) {
+  if (!DeleteFileW(toWide(path).c_str())) return failure("cannot delete", path);
+  return {};
+}
+
+bool exists(const std::string& path) {
+  return GetFileAttributesW(toWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace korvel::file_ops

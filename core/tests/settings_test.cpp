@@ -1,0 +1,219 @@
+#include "core/src/services/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/tests/temp_folder.h"
+#include "toolkit/src/async/manual_task_runner.h"
+
+namespace korvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readBytes;
+using testing::TempFolder;
+using testing::writeBytes;
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<JsonSettingsService> open(const std::string& folder) {
+    return std::make_unique<JsonSettingsService>(folder, ui);
+  }
+  std::unique_ptr<JsonSettingsService> open() { return open(dir.str()); }
+
+  // Lets the write jobs run and hand their outcomes back, as the UI loop would.
+  void settle(const toolkit::Completion& c) {
+    ASSERT_TRUE(ui->runUntil([&] { return c.isDone(); })) << "write did not complete";
+  }
+
+  std::string settingsText() const { return readBytes(dir.path() / "settings.json"); }
+
+  TempFolder dir;
+  std::shared_ptr<toolkit::ManualTaskRunner> ui = std::make_shared<toolkit::ManualTaskRunner>();
+};
+
+TEST_F(SettingsTest, CreatesAMissingFolderAndWritesNothingUntilTheFirstChange) {
+  const std::string folder = TempFolder::text(dir.path() / "a" / "b" / "dapplet");
+  auto store = open(folder);
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_FALSE(fs::exists(fs::path(folder) / "settings.json"));
+  EXPECT_FALSE(store->getString("locale"));
+  EXPECT_FALSE(store->loadError());
+
+  auto done = store->setString("locale", "de");
+  EXPECT_EQ(store->getString("locale"), "de");  // in memory at once
+  settle(done);
+  EXPECT_FALSE(done.failed());
+  EXPECT_EQ(readBytes(fs::path(folder) / "settings.json"), "{\n  \"locale\": \"de\"\n}");
+}
+
+TEST_F(SettingsTest, KeepsKeysInPlaceAndWritesOtherValuesBackUnchanged) {
+  writeBytes(dir.path() / "settings.json",
+             "{\"themeMode\": 1, \"locale\": \"fr\", \"extra\": {\"n\": [1, 2.5, null, true]}, "
+             "\"pick.history\": \"[]\"}");
+  auto store = open();
+  EXPECT_FALSE(store->getString("themeMode")) << "a number is not a text";
+  EXPECT_FALSE(store->getString("extra"));
+  EXPECT_EQ(store->getString("locale"), "fr");
+
+  store->setString("locale", "ja");
+  auto done = store->setString("pick.history", "[\"#FF0000\",\"#00FF00\"]");
+  store->setString("new\tkey", "back\\slash \"quoted\" \x01 é");
+  settle(done);
+  ui->runUntil([&] { return false; }, std::chrono::milliseconds(200));
+
+  EXPECT_EQ(settingsText(),
+            "{\n"
+            "  \"themeMode\": 1,\n"
+            "  \"locale\": \"ja\",\n"
+            "  \"extra\": {\n"
+            "    \"n\": [\n"
+            "      1,\n"
+            "      2.5,\n"
+            "      null,\n"
+            "      true\n"
+            "    ]\n"
+            "  },\n"
+            "  \"pick.history\": \"[\\\"#FF0000\\\",\\\"#00FF00\\\"]\",\n"
+            "  \"new\\tkey\": \"back\\\\slash \\\"quoted\\\" \\u0001 é\"\n"
+            "}");
+}
+
+TEST_F(SettingsTest, WritesInCallOrderAndTheLastWriteHoldsEveryChange) {
+  auto store = open();
+  std::vector<toolkit::Completion> writes;
+  for (int i = 0; i < 20; ++i)
+    writes.push_back(store->setString("k" + std::to_string(i % 3), std::to_string(i)));
+  std::vector<int> order;
+  for (int i = 0; i < 20; ++i) writes[i].then([&order, i](const auto&) { order.push_back(i); });
+  settle(writes.back());
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(order[i], i);
+  EXPECT_EQ(settingsText(), "{\n  \"k0\": \"18\",\n  \"k1\": \"19\",\n  \"k2\": \"17\"\n}");
+  EXPECT_FALSE(fs::exists(dir.path() / "settings.json.tmp"));
+}
+
+TEST_F(SettingsTest, OverwritesALeftoverTemporaryFile) {
+  writeBytes(dir.path() / "settings.json.tmp", std::string(10000, 'x'));
+  auto store = open();
+  auto done = store->setString("locale", "ko");
+  settle(done);
+  EXPECT_FALSE(done.failed());
+  EXPECT_EQ(settingsText(), "{\n  \"locale\": \"ko\"\n}");
+  EXPECT_FALSE(fs::exists(dir.path() / "settings.json.tmp"));
+}
+
+struct DamagedFile {
+  const char* name;
+  std::string bytes;
+};
+
+std::string deeplyNested(int levels) {
+  return "{\"a\":" + std::string(levels, '[') + std::string(levels, ']') + "}";
+}
+
+TEST_F(SettingsTest, DamagedFilesLoadEmptyAndAreKeptBesideTheNewOne) {
+  const DamagedFile cases[] = {
+      {"stray comma", "{\"locale\": \"de\",}"},
+      {"truncated", "{\"locale\": \"d"},
+      {"not UTF-8", "{\"locale\": \"\xff\xfe\"}"},
+      {"UTF-16", std::string("\xff\xfe{\0\"\0}\0", 8)},
+      {"an array", "[\"locale\", \"de\"]"},
+      {"a text", "\"de\""},
+      {"empty", ""},
+      {"nested 100000 deep", deeplyNested(100000)},
+      {"binary", std::string("\0\x01\x02{}", 5)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    writeBytes(folder.path() / "settings.json", c.bytes);
+    auto store = std::make_unique<JsonSettingsService>(folder.str(), ui);
+    EXPECT_FALSE(store->getString("locale"));
+    EXPECT_TRUE(store->loadError());
+    EXPECT_EQ(readBytes(folder.path() / "settings.json"), c.bytes) << "untouched until a write";
+
+    auto done = store->setString("themeMode", "dark");
+    settle(done);
+    EXPECT_FALSE(done.failed()) << done.error().value_or("");
+    EXPECT_EQ(readBytes(folder.path() / "settings.json.bad"), c.bytes);
+    EXPECT_EQ(readBytes(folder.path() / "settings.json"), "{\n  \"themeMode\": \"dark\"\n}");
+
+    // Only the file that could not be loaded is kept: later writes leave the copy alone.
+    writeBytes(folder.path() / "settings.json.bad", "older");
+    settle(store->setString("themeMode", "light"));
+    EXPECT_EQ(readBytes(folder.path() / "settings.json.bad"), "older");
+  }
+}
+
+TEST_F(SettingsTest, AHugeFileDoesNotBringTheStoreDown) {
+  // 100 MB: one long text value.
+  std::string bytes = "{\"locale\": \"en\", \"blob\": \"" + std::string(100 << 20, 'z') + "\"}";
+  writeBytes(dir.path() / "settings.json", bytes);
+  bytes.clear();
+  bytes.shrink_to_fit();
+  auto store = open();
+  EXPECT_EQ(store->getString("locale"), "en");
+  EXPECT_EQ(store->getString("blob")->size(), size_t{100} << 20);
+  auto done = store->setString("locale", "de");
+  settle(done);
+  EXPECT_FALSE(done.failed());
+  EXPECT_EQ(fs::file_size(dir.path() / "settings.json"),
+            (size_t{100} << 20) + 34);  // "{\n  \"locale\": \"de\",\n  \"blob\": \"...\"\n}"
+}
+
+TEST_F(SettingsTest, AnUnusableFolderKeepsValuesInMemoryAndReportsEveryWrite) {
+  // A file where the folder should be: no user, root included, can write below it.
+  writeBytes(dir.path() / "occupied", "");
+  auto store = open(dir / "occupied");
+  auto first = store->setString("locale", "sv");
+  auto second = store->setString("locale", "pl");
+  settle(second);
+  EXPECT_TRUE(first.failed());
+  EXPECT_TRUE(second.failed());
+  EXPECT_FALSE(second.error()->empty());
+  EXPECT_EQ(store->getString("locale"), "pl");
+}
+
+TEST_F(SettingsTest, AFailedWriteIsReportedAndTheNextOnePersistsTheValue) {
+  auto store = open();
+  // The temporary file cannot be created while a folder stands in its place.
+  fs::create_directory(dir.path() / "settings.json.tmp");
+  auto failed = store->setString("locale", "it");
+  settle(failed);
+  EXPECT_TRUE(failed.failed());
+  EXPECT_FALSE(fs::exists(dir.path() / "settings.json"));
+  EXPECT_EQ(store->getString("locale"), "it");
+
+  fs::remove(dir.path() / "settings.json.tmp");
+  auto next = store->setString("themeMode", "dark");
+  settle(next);
+  EXPECT_FALSE(next.failed());
+  EXPECT_EQ(settingsText(), "{\n  \"locale\": \"it\",\n  \"themeMode\": \"dark\"\n}");
+}
+
+TEST_F(SettingsTest, ChangesStillQueuedAtExitAreWritten) {
+  {
+    auto store = open();
+    for (int i = 0; i < 5; ++i) store->setString("n", std::to_string(i));
+    // No outcome is ever handed back: the UI loop has already stopped.
+  }
+  EXPECT_EQ(settingsText(), "{\n  \"n\": \"4\"\n}");
+}
+
+TEST_F(SettingsTest, SettingsSurviveARestart) {
+  {
+    auto store = open();
+    store->setString("locale", "tr");
+    settle(store->setString("pick.history", "[\"#123456\"]"));
+  }
+  auto again = open();
+  EXPECT_EQ(again->getString("locale"), "tr");
+  EXPECT_EQ(again->getString("pick.history"), "[\"#123456\"]");
+  EXPECT_FALSE(again->loadError());
+}
+
+}  // namespace
+}  // namespace korvel

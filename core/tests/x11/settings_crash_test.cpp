@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "core/src/services/settings.h"
+#include "core/tests/temp_folder.h"
+#include "toolkit/src/async/manual_task_runner.h"
+
+namespace korvel {
+namespace {
+
+// Every value written has this shape, so a torn file cannot pass for a complete one.
+std::string payload(int n) {
+  return std::to_string(n) + ":" + std::string(200000, static_cast<char>('a' + n % 26));
+}
+
+[[noreturn]] void rewriteForever(const std::string& folder, int first) {
+  auto ui = std::make_shared<toolkit::ManualTaskRunner>();
+  JsonSettingsService store(folder, ui);
+  for (int n = first;; ++n) {
+    auto done = store.setString("n", payload(n));
+    ui->runUntil([&] { return done.isDone(); });
+  }
+}
+
+TEST(SettingsCrashTest, AKilledWriterLeavesTheOldOrTheNewCompleteFile) {
+  testing::TempFolder dir;
+  {
+    auto ui = std::make_shared<toolkit::ManualTaskRunner>();
+    JsonSettingsService store(dir.str(), ui);
+    auto done = store.setString("n", payload(0));
+    ui->runUntil([&] { return done.isDone(); });
+  }
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> delayMicros(0, 30000);
+  int seenValues = 0;
+  for (int round = 1; round <= 100; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) rewriteForever(dir.str(), round * 1000);
+    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    const std::string text = testing::readBytes(dir.path() / "settings.json");
+    nlohmann::json parsed;
+    ASSERT_NO_THROW(parsed = nlohmann::json::parse(text)) << "round " << round << ": torn file";
+    ASSERT_TRUE(parsed.is_object());
+    const std::string value = parsed.at("n").get<std::string>();
+    const int n = std::stoi(value);
+    ASSERT_EQ(value, payload(n)) << "round " << round;
+    if (n >= 1000) ++seenValues;
+  }
+  // The kills must have landed among real writes, not only before the first one.
+  EXPECT_GT(seenValues, 10);
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "engine/src/runtime/clock.h"
+
+namespace engine {
+
+// The UI thread's work: tasks posted from any thread, and timers. A platform loop (X11 poll,
+// Win32 messages, or a test pumping a fake clock) asks when the next timer is due, sleeps until
+// then or until wake() is called, and runs what is due.
+class TaskQueue {
+ public:
+  using Task = std::function<void()>;
+  using TimerId = uint64_t;
+
+  explicit TaskQueue(const Clock& clock) : clock_(clock) {}
+
+  // Any thread. Calls the wake-up hook so a sleeping loop notices.
+  void post(Task task);
+  // UI thread. Runs `task` once, `delayMicros` from now.
+  TimerId startTimer(int64_t delayMicros, Task task);
+  // UI thread. A cancelled timer never runs; cancelling a fired one does nothing.
+  void cancelTimer(TimerId id);
+
+  // UI thread: runs the posted tasks (including those they post in turn, up to a bound so that a
+  // task that re-posts itself cannot starve the loop) and the timers due by now. Returns how many
+  // ran.
+  int runDue();
+
+  // When the earliest timer is due, if any; posted tasks are due at once.
+  std::optional<int64_t> nextDeadlineMicros() const;
+  bool hasPostedTasks() const;
+
+  // Called (on the posting thread) after each post, to wake the platform loop.
+  void setWakeHook(std::function<void()> wake);
+
+  const Clock& clock() const { return clock_; }
+
+ private:
+  const Clock& clock_;
+  mutable std::mutex mutex_;
+  std::vector<Task> posted_;
+  std::function<void()> wake_;
+  // Ordered by deadline, then by start order, so equal deadlines fire in the order they were set.
+  std::map<std::pair<int64_t, TimerId>, Task> timers_;
+  std::map<TimerId, int64_t> deadlines_;
+  std::set<TimerId> dueIds_;  // taken for the running batch, not yet run
+  TimerId nextTimerId_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#include "host/win32/win32_window.h"
+
+#include <dwmapi.h>
+
+#include "host/win32/dpi.h"
+
+namespace {
+
+constexpr int kIconResource = 101;
+// Not in every SDK's headers.
+constexpr DWORD kUseImmersiveDarkMode = 20;
+
+// Per-monitor DPI through the engine in the full host; asked directly here so the window does not
+// depend on an engine being there.
+unsigned MonitorDpi(HMONITOR monitor);
+
+}  // namespace
+
+int Win32Window::liveWindowCount_ = 0;
+bool Win32Window::windowClassRegistered_ = false;
+
+const wchar_t* Win32Window::className() { return L"OSTREL_HOST_WINDOW"; }
+
+Win32Window::Win32Window() { ++liveWindowCount_; }
+
+Win32Window::~Win32Window() {
+  --liveWindowCount_;
+  Teardown();
+}
+
+bool Win32Window::Open(const std::wstring& title, Point origin, Size size) {
+  Teardown();
+  if (!windowClassRegistered_) {
+    WNDCLASSW windowClass{};
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = StaticWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(kIconResource));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = className();
+    RegisterClassW(&windowClass);
+    windowClassRegistered_ = true;
+  }
+
+  const HMONITOR monitor = MonitorFromPoint(POINT{origin.x, origin.y}, MONITOR_DEFAULTTONEAREST);
+  const unsigned dpi = MonitorDpi(monitor);
+  const HWND window = CreateWindowExW(0, className(), title.c_str(), WS_OVERLAPPEDWINDOW,
+                                      ScaleForDpi(origin.x, dpi), ScaleForDpi(origin.y, dpi),
+                                      ScaleForDpi(size.width, dpi), ScaleForDpi(size.height, dpi),
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  if (!window) return false;
+  ApplyTitleBarTheme(window);
+  return OnWindowCreated();
+}
+
+bool Win32Window::ShowNormal() { return ShowWindow(windowHandle_, SW_SHOWNORMAL) != 0; }
+
+void Win32Window::Teardown() {
+  OnWindowDestroyed();
+  if (windowHandle_) {
+    const HWND window = windowHandle_;
+    windowHandle_ = nullptr;
+    DestroyWindow(window);
+  }
+  // Inside WM_DESTROY of the last object's window the class cannot go yet (its window still
+  // exists): it stays marked registered, and the outer teardown removes it once the window is gone.
+  if (liveWindowCount_ == 0 && windowClassRegistered_ && UnregisterClassW(className(), nullptr)) {
+    windowClassRegistered_ = false;
+  }
+}
+
+void Win32Window::AttachContent(HWND content) {
+  contentHandle_ = content;
+  SetParent(content, windowHandle_);
+  const RECT area = ClientArea();
+  MoveWindow(content, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+  SetFocus(content);
+}
+
+RECT Win32Window::ClientArea() const {
+  RECT area{};
+  GetClientRect(windowHandle_, &area);
+  return area;
+}
+
+LRESULT CALLBACK Win32Window::StaticWindowProc(HWND window, UINT message, WPARAM wparam,
+                                               LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+    auto* self = static_cast<Win32Window*>(create->lpCreateParams);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    // Scaled title bars on per-monitor DPI systems that have it; older ones go without.
+    if (HMODULE user32 = LoadLibraryA("User32.dll")) {
+      using EnableNonClientDpiScalingFn = BOOL(WINAPI*)(HWND);
+      auto enable = reinterpret_cast<EnableNonClientDpiScalingFn>(
+          reinterpret_cast<void*>(GetProcAddress(user32, "EnableNonClientDpiScaling")));
+      if (enable) enable(window);
+      FreeLibrary(user32);
+    }
+    self->windowHandle_ = window;
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+  if (auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
+    return self->HandleMessage(window, message, wparam, lparam);
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_DESTROY:
+      windowHandle_ = nullptr;
+      Teardown();
+      if (exitOnClose_) PostQuitMessage(0);
+      return 0;
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_SIZE:
+      if (contentHandle_) {
+        const RECT area = ClientArea();
+        MoveWindow(contentHandle_, area.left, area.top, area.right - area.left,
+                   area.bottom - area.top, TRUE);
+      }
+      return 0;
+    case WM_ACTIVATE:
+      if (contentHandle_) SetFocus(contentHandle_);
+      return 0;
+    case WM_DWMCOLORIZATIONCOLORCHANGED:
+      ApplyTitleBarTheme(window);
+      return 0;
+    default:
+      return DefWindowProcW(windowHandle_, message, wparam, lparam);
+  }
+}
+
+void Win32Window::ApplyTitleBarTheme(HWND window) {
+  DWORD lightMode = 0;
+  DWORD size = sizeof lightMode;
+  const LSTATUS status = RegGetValueW(
+      HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+      L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &lightMode, &size);
+  if (status != ERROR_SUCCESS) return;
+  const BOOL dark = lightMode == 0;
+  DwmSetWindowAttribute(window, kUseImmersiveDarkMode, &dark, sizeof dark);
+}
+
+namespace {
+
+unsigned MonitorDpi(HMONITOR monitor) {
+  // GetDpiForMonitor lives in shcore, which older systems lack: look it up by name.
+  unsigned dpi = 96;
+  if (HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
+    using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    auto get = reinterpret_cast<GetDpiForMonitorFn>(
+        reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")));
+    UINT x = 96;
+    UINT y = 96;
+    if (get && get(monitor, 0 /* MDT_EFFECTIVE_DPI */, &x, &y) == S_OK) dpi = x;
+    FreeLibrary(shcore);
+  }
+  return dpi;
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "toolkit/src/async/task_runner.h"
+
+namespace toolkit {
+
+// One background thread that runs posted tasks in order. The destructor finishes the tasks
+// already queued before it joins, so no posted work is silently dropped at exit.
+class WorkerThread final : public TaskRunner {
+ public:
+  WorkerThread();
+  ~WorkerThread() override;
+  WorkerThread(const WorkerThread&) = delete;
+  WorkerThread& operator=(const WorkerThread&) = delete;
+
+  void post(Task task) override;
+
+ private:
+  void run();
+
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<Task> tasks_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace toolkit
