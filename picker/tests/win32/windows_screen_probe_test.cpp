@@ -89,7 +89,7 @@ TEST(WindowsScreenProbeTest, ReadsThePointerThePixelUnderItAndTheLeftButton) {
   ASSERT_TRUE(SetCursorPos(150, 160));
   EXPECT_TRUE(eventually([&] { return probe.cursorPos() == ScreenPoint{150, 160}; }));
   EXPECT_TRUE(eventually([&] { return probe.colorAt(150, 160) == teal; }))
-      << "read " << probe.colorAt(150, 160).value_or(PickedColor(-1, -1, -1)).hex();
+      << "read " << (probe.colorAt(150, 160) ? probe.colorAt(150, 160)->hex() : "nothing");
   EXPECT_FALSE(probe.leftButtonDown());
 
   pressLeft(true);
