@@ -9,24 +9,25 @@
 
 namespace engine {
 
-// The engine's text services: paragraphs laid out with the system's fonts and the engine data's
-// fallback lists.
-class FontTextServices final : public TextServices {
+// The application interface's text, served by the engine's own paragraph layout over the
+// system's fonts (or a given font list, for tests).
+class LayoutTextServices final : public TextServices {
  public:
-  explicit FontTextServices(EngineData data);
+  explicit LayoutTextServices(EngineData data);
+  LayoutTextServices(EngineData data, std::unique_ptr<FontSource> fonts);
   // Reads engine.dat; without it the engine must not start, so this fails with the reason.
-  static std::unique_ptr<FontTextServices> load(const std::string& engineDataPath,
-                                                std::string* error);
+  static std::unique_ptr<LayoutTextServices> load(const std::string& engineDataPath,
+                                                  std::string* error);
 
   std::unique_ptr<Paragraph> layout(std::string_view utf8, const EngineTextStyle& style,
                                     float maxWidth) override;
-  // Paragraphs already made keep the fonts they have.
   void reloadFonts() override;
 
   FontCollection& fonts() { return *fonts_; }
 
  private:
   EngineData data_;
+  bool systemFonts_;
   std::unique_ptr<FontCollection> fonts_;
 };
 

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/src/base/file.h"
-#include "engine/src/core/font_text_services.h"
+#include "engine/src/core/layout_text_services.h"
 
 namespace engine {
 namespace {
 
-TEST(FontTextServices, ParagraphsThroughTheApplicationInterfaceStyle) {
+TEST(LayoutTextServices, ParagraphsThroughTheApplicationInterfaceStyle) {
   std::string error;
-  auto services = FontTextServices::load(executableDirectory() + "/data/engine.dat", &error);
+  auto services = LayoutTextServices::load(executableDirectory() + "/data/engine.dat", &error);
   ASSERT_TRUE(services) << error;
   EngineTextStyle style{};
   style.family = "sans-serif";
@@ -49,9 +49,9 @@ TEST(FontTextServices, ParagraphsThroughTheApplicationInterfaceStyle) {
   EXPECT_EQ(again.ops().size(), list.ops().size());
 }
 
-TEST(FontTextServices, NoEngineDataNoServices) {
+TEST(LayoutTextServices, NoEngineDataNoServices) {
   std::string error;
-  EXPECT_FALSE(FontTextServices::load(executableDirectory() + "/data/missing.dat", &error));
+  EXPECT_FALSE(LayoutTextServices::load(executableDirectory() + "/data/missing.dat", &error));
   EXPECT_FALSE(error.empty());
 }
 
