@@ -55,7 +55,7 @@ DisplayList pickerFrame(float scale, Color swatch) {
   list.fillRect({0, 63, kWindow.width, 64}, Paint::solid(Color::rgb(0xCA, 0xC4, 0xD0)));
   texts[0]->paint(list, {24, 18}, Paint::solid(Color::rgb(0x1D, 0x1B, 0x20)));
   for (int i = 0; i < 3; ++i) {
-    list.fillOval(Rect::fromXYWH(kWindow.width - 150 + i * 44, 14, 36, 36),
+    list.fillOval(Rect::fromXYWH(kWindow.width - 150 + static_cast<float>(i) * 44, 14, 36, 36),
                   Paint::solid(Color::rgb(0xE8, 0xDE, 0xF8)));
   }
   // Preview card: the swatch and the three notation lines.
@@ -66,15 +66,17 @@ DisplayList pickerFrame(float scale, Color swatch) {
   list.fillRoundedRect(swatchBox, Paint::solid(swatch));
   list.border(swatchBox, 1, Paint::solid(Color::rgba(0, 0, 0, 40)));
   for (int i = 1; i <= 3; ++i)
-    texts[i]->paint(list, {224, 120.f + 32 * (i - 1)}, Paint::solid(Color::rgb(0x1D, 0x1B, 0x20)));
+    texts[i]->paint(list, {224, 120.f + 32 * static_cast<float>(i - 1)},
+                    Paint::solid(Color::rgb(0x1D, 0x1B, 0x20)));
   list.fillRoundedRect({{224, 220, 360, 260}, CornerRadii::all(20)},
                        Paint::solid(Color::rgb(0x67, 0x50, 0xA4)));
   texts[4]->paint(list, {48, 290}, Paint::solid(Color::rgb(0x49, 0x45, 0x4F)));
   // History: two dozen tiles.
   texts[5]->paint(list, {608, 88}, Paint::solid(Color::rgb(0x1D, 0x1B, 0x20)));
   for (int i = 0; i < 24; ++i) {
-    float x = 608 + (i % 6) * 76;
-    float y = 128 + (i / 6) * 76;
+    float x = 608 + static_cast<float>(i % 6) * 76;
+    int row = i / 6;
+    float y = 128 + static_cast<float>(row) * 76;
     RoundedRect tile{Rect::fromXYWH(x, y, 64, 64), CornerRadii::all(12)};
     list.fillRoundedRect(tile, Paint::solid(Color::rgb(static_cast<uint8_t>(i * 10),
                                                        static_cast<uint8_t>(255 - i * 9), 120)));

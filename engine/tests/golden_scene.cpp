@@ -17,8 +17,8 @@ constexpr float kMargin = 20;
 constexpr float kColumn = 300;  // text width of a hint
 constexpr float kPad = 12;
 
-float text(DisplayList& list, FontCollection& fonts, std::string_view s, Point at, TextStyle style,
-           Color color, ParagraphStyle paragraph = {}) {
+float text(DisplayList& list, FontCollection& fonts, std::string_view s, Point at,
+           const TextStyle& style, Color color, ParagraphStyle paragraph = {}) {
   TextLayout layout(fonts, s, style, paragraph);
   layout.paint(list, at, Paint::solid(color));
   return layout.height();
@@ -128,7 +128,7 @@ Size recordGoldenScene(DisplayList& list, FontCollection& fonts) {
   float columnY[2] = {y, y};
   for (size_t i = 0; i < kPickHints.size(); ++i) {
     int col = static_cast<int>(i % 2);
-    float cx = kMargin + col * (kColumn + kPad * 2 + 16);
+    float cx = kMargin + static_cast<float>(col) * (kColumn + kPad * 2 + 16);
     TextStyle hint = style(14, 400, "sans-serif", 20);
     hint.language = std::string(kPickHints[i].language);
     ParagraphStyle wrap;

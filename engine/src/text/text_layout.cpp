@@ -114,9 +114,9 @@ class Shaper {
       Glyph g;
       g.id = info[i].codepoint;
       g.cluster = info[i].cluster;
-      g.advance = pos[i].x_advance * scale + extra;
-      g.dx = pos[i].x_offset * scale;
-      g.dy = pos[i].y_offset * scale;
+      g.advance = static_cast<float>(pos[i].x_advance) * scale + extra;
+      g.dx = static_cast<float>(pos[i].x_offset) * scale;
+      g.dy = static_cast<float>(pos[i].y_offset) * scale;
       g.font = &font;
       char32_t c = cps[g.cluster];
       if (isLineBreakChar(c) || isControl(c)) {
