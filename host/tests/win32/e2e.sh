@@ -94,7 +94,17 @@ check "closing the window ends the process with exit code 0" exit_code_is hidden
 check "the application was shut down on the way" has_line hidden shutdown
 
 # 2. Start-up as the tool's: the window plugin sizes, centres, limits, titles, shows, focuses.
-start startup
+# Wine's DwmSetWindowAttribute is a stub that answers S_OK, so the title bar's theme shows only as
+# the call itself: Wine's relay log of that one function records each call with its arguments.
+wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d dwmapi.DwmSetWindowAttribute /f \
+  >/dev/null 2>&1
+relay=(WINEDEBUG=-all,+relay)
+dark_mode_calls() {  # attribute 20 (0x14), 4 bytes
+  grep -cE '^[0-9a-f]+:Call dwmapi\.DwmSetWindowAttribute\([0-9a-f]+,00000014,[0-9a-f]+,00000004\)' \
+    "$work/$1.err"
+}
+
+start startup "${relay[@]}"
 wait_for "$work/startup.out" '^reply focus ok' 30
 wait_for "$work/startup.out" '^frame [0-9]+ 1092' 10
 sleep 0.5
@@ -107,6 +117,7 @@ check "the window keeps its taskbar button" equals "$(probe exstyle Dapplet)" "t
 check "waitUntilReadyToShow answered after the options were applied, then show and focus" \
   equals "$(grep -E '^reply (waitUntilReadyToShow|show|focus) ' "$work/startup.out" | tr '\n' '|')" \
   "reply waitUntilReadyToShow ok null|reply show ok null|reply focus ok null|"
+check "with no app theme setting the title bar is left alone" equals "$(dark_mode_calls startup)" 0
 check "screen information lists the monitor" \
   wait_for "$work/startup.out" '^reply getDisplays ok \[\{"bounds":\{"height":1080,"width":1920' 1
 # The view fills the client area, which is what the X window shows of a Wine window.
@@ -168,18 +179,25 @@ check "and says why on standard error" grep -q "missing application library" "$w
 # 5. The system's dark app mode reaches the application, and so does its change.
 wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
   /v AppsUseLightTheme /t REG_DWORD /d 0 /f >/dev/null 2>&1
-start theme OSTREL_TEST_NO_WINDOW_REQUESTS=1
+start theme OSTREL_TEST_NO_WINDOW_REQUESTS=1 "${relay[@]}"
 wait_for "$work/theme.out" '^frame 1 ' 30
 check "AppsUseLightTheme 0 reads as dark" has_line theme "dark 1"
+check "and the title bar is set to the dark mode when the window is made" \
+  equals "$(dark_mode_calls theme)" 1
 wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
   /v AppsUseLightTheme /t REG_DWORD /d 1 /f >/dev/null 2>&1
 probe theme ostrel >/dev/null
 wait_for "$work/theme.out" '^brightness ' 10
 check "WM_SETTINGCHANGE ImmersiveColorSet tells the application it is light now" \
   has_line theme "brightness light"
+probe colorization ostrel >/dev/null
+sleep 0.5
+check "WM_DWMCOLORIZATIONCOLORCHANGED applies the title bar theme again" \
+  equals "$(dark_mode_calls theme)" 2
 close_and_wait ostrel theme
 wine reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
   /v AppsUseLightTheme /f >/dev/null 2>&1
+wine reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f >/dev/null 2>&1
 
 # 6. 150 % scaling: LogPixels 144 set before the process starts.
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1

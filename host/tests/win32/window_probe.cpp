@@ -8,6 +8,7 @@
 //   window_probe exstyle TITLE        "taskbar 0|1"
 //   window_probe close TITLE          posts WM_CLOSE
 //   window_probe theme TITLE          sends WM_SETTINGCHANGE "ImmersiveColorSet"
+//   window_probe colorization TITLE   sends WM_DWMCOLORIZATIONCOLORCHANGED
 //   window_probe run EXE ARG...       runs EXE with the arguments, {D800} standing for that
 //                                     code unit; exits with its exit code
 #include <windows.h>
@@ -100,6 +101,10 @@ int wmain(int argc, wchar_t** argv) {
     DWORD_PTR result = 0;
     SendMessageTimeoutW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"),
                         SMTO_ABORTIFHUNG, 5000, &result);
+  } else if (command == L"colorization") {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0, SMTO_ABORTIFHUNG, 5000,
+                        &result);
   } else {
     return 2;
   }
