@@ -186,6 +186,14 @@ TextLayout::TextLayout(FontCollection& fonts, std::string_view utf8, const TextS
     }
   }
 
+  float spacing = std::isfinite(style.letterSpacing) ? style.letterSpacing : 0;
+  if (spacing != 0) {
+    for (size_t g = 0; g < glyphs.size(); ++g) {
+      bool lastOfCluster = g + 1 == glyphs.size() || glyphs[g + 1].cluster != glyphs[g].cluster;
+      if (lastOfCluster && !glyphs[g].invisible) glyphs[g].advance += spacing;
+    }
+  }
+
   // Per code point: advance sums and cluster starts (caret stops and the only break places).
   std::vector<float> advance(n, 0);
   caretStop_.assign(n + 1, false);
@@ -218,6 +226,19 @@ TextLayout::TextLayout(FontCollection& fonts, std::string_view utf8, const TextS
   std::vector<Break> breaks = findLineBreaks(cps);
   for (size_t i = 0; i < n; ++i) {
     if (!caretStop_[i] && breaks[i] == Break::kAllowed) breaks[i] = Break::kNone;
+  }
+  {
+    size_t pieceStart = 0;
+    size_t lineStart = 0;
+    for (size_t j = 1; j <= n; ++j) {
+      if (breaks[j] == Break::kNone) continue;
+      minIntrinsic_ = std::max(minIntrinsic_, widthOf(pieceStart, j));
+      pieceStart = j;
+      if (breaks[j] == Break::kMandatory) {
+        maxIntrinsic_ = std::max(maxIntrinsic_, widthOf(lineStart, j));
+        lineStart = j;
+      }
+    }
   }
   size_t s = 0;
   if (n == 0) lineRanges_.push_back({0, 0, 0, 0});
