@@ -2,7 +2,7 @@
 
 #include <dwmapi.h>
 
-#include "host/win32/dpi.h"
+#include "host/dpi.h"
 
 namespace {
 
