@@ -3,7 +3,12 @@
 // standard output, and talks to both plugins the way the tool's start-up does.
 //
 // Keys: Space puts a text on the clipboard; "t" turns always-on-top on and off.
+// OSTREL_TEST_APP_SLOW_START_MS=N: the entry takes N ms and the plugins are left alone, so that
+// the window is seen hidden before the first frame and shown by the host alone.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,7 +27,7 @@ struct App {
   bool onTop = false;
   bool dark = false;
   EngineParagraph* label = nullptr;
-  float labelWidth = 0;
+  int frames = 0;
 };
 
 App app;
@@ -87,6 +92,7 @@ EnginePaint solid(uint32_t argb) { return EnginePaint{argb, 0, nullptr, 0, 0, 0,
 
 void onFrame(void*, EngineCanvas* canvas, const EngineViewMetrics* m) {
   const auto* api = app.api;
+  say("frame " + std::to_string(++app.frames));
   const float w = static_cast<float>(m->width), h = static_cast<float>(m->height);
   EngineRect all{0, 0, w, h};
   EnginePaint background = solid(app.dark ? 0xFF1E1E24 : 0xFFF4F1F8);
@@ -208,11 +214,21 @@ extern "C" EXPORT int engine_app_main(const EngineAppApi* api, int argc, const c
   for (int i = 0; i < argc; ++i) say("argument " + std::to_string(i) + " [" + argv[i] + "]");
   app.dark = api->platformBrightnessIsDark(api->engine) != 0;
   say(app.dark ? "brightness dark" : "brightness light");
+  EngineViewMetrics m{};
+  api->getMetrics(api->engine, &m);
+  char line[96];
+  std::snprintf(line, sizeof line, "view %.1f %.1f scale %.3f", m.width, m.height, m.scale);
+  say(line);
   EngineAppCallbacks callbacks{nullptr, onEvent, onFrame, onShutdown};
   api->setCallbacks(api->engine, &callbacks);
   layoutLabel();
   say(app.label ? "text available" : "text not available");
-  api->postTask(api->engine, startUp, nullptr);
+  if (const char* slow = std::getenv("OSTREL_TEST_APP_SLOW_START_MS")) {
+    usleep(static_cast<useconds_t>(std::atoi(slow)) * 1000);
+    say("started slowly");
+  } else {
+    api->postTask(api->engine, startUp, nullptr);
+  }
   api->requestFrame(api->engine);
   return 0;
 }
