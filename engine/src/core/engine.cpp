@@ -3,7 +3,9 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/src/core/layout_text_services.h"
 #include "engine/src/render/damage.h"
+#include "engine/src/runtime/path_text.h"
 
 // The opaque handles of the application interface, as the engine sees them.
 struct EngineCanvas {
@@ -225,6 +227,14 @@ bool Engine::start(const EngineProject& project, std::string* error) {
     if (error) *error = "missing " + *missing;
     return false;
   }
+  // The engine's own data (its font fallbacks) must be readable, or the engine does not start.
+  std::string dataError;
+  auto data = EngineData::load(pathText(project.engineDataPath), &dataError);
+  if (!data) {
+    if (error) *error = "cannot read " + pathText(project.engineDataPath) + ": " + dataError;
+    return false;
+  }
+  if (!text_) text_ = std::make_unique<LayoutTextServices>(std::move(*data));
   auto loaded = AppLibrary::load(project.appLibraryPath, project.entryPoint);
   if (auto* message = std::get_if<std::string>(&loaded)) {
     if (error) *error = *message;

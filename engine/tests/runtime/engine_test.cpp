@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/src/core/layout_text_services.h"
 #include "engine/src/headless/headless_engine.h"
 
 namespace engine {
@@ -116,6 +119,121 @@ TEST(EngineTest, AnEntryThatRefusesFailsTheStart) {
   TestApp::current = &app;
   HeadlessEngine headless(10, 10, 1, nullptr);
   EXPECT_FALSE(headless.start(TestApp::entry, {"wrong"}));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+std::unique_ptr<TextServices> realText() {
+  std::string error;
+  auto data = EngineData::load("data/engine.dat", &error);
+  EXPECT_TRUE(data) << error;
+  return std::make_unique<LayoutTextServices>(std::move(*data));
+}
+
+TEST(EngineTextTest, ParagraphsThroughTheInterfaceMeasureWrapAndDraw) {
+  HeadlessEngine headless(200, 100, 1, realText());
+  const EngineAppApi& api = headless.engine().api();
+  EngineTextStyle style{};
+  style.family = "sans-serif";
+  style.size = 20;
+  style.weight = 400;
+  style.argb = 0xFF000000;
+  const std::string text = "Pick a colour";
+
+  EngineParagraph* oneLine = api.createParagraph(api.engine, text.data(), text.size(), &style, -1);
+  ASSERT_NE(oneLine, nullptr);
+  EngineParagraphMetrics m{};
+  api.paragraphMetrics(oneLine, &m);
+  EXPECT_EQ(m.lineCount, 1u);
+  EXPECT_GT(m.width, 60);
+  EXPECT_NEAR(m.maxIntrinsicWidth, m.width, 0.5);
+  EXPECT_LT(m.minIntrinsicWidth, m.maxIntrinsicWidth);  // "colour" alone is narrower
+  EXPECT_GT(m.height, 20);
+  // The end of the text is nearest to a point far right.
+  EXPECT_EQ(api.paragraphHitTest(oneLine, 1000, 10), text.size());
+  EXPECT_EQ(api.paragraphHitTest(oneLine, -5, 10), 0u);
+  EngineRect boxes[4];
+  EXPECT_EQ(api.paragraphSelectionBoxes(oneLine, 0, 4, boxes, 4), 1u);
+  EXPECT_GT(boxes[0].right, boxes[0].left);
+
+  EngineParagraph* wrapped =
+      api.createParagraph(api.engine, text.data(), text.size(), &style, m.minIntrinsicWidth);
+  api.paragraphMetrics(wrapped, &m);
+  EXPECT_GE(m.lineCount, 2u);
+
+  style.maxLines = 1;
+  EngineParagraph* cut = api.createParagraph(api.engine, text.data(), text.size(), &style, 50);
+  api.paragraphMetrics(cut, &m);
+  EXPECT_EQ(m.lineCount, 1u);
+  EXPECT_EQ(m.exceededMaxLines, 1u);
+
+  // Drawn black on white, the text darkens pixels inside its box and nowhere else.
+  struct Drawer {
+    const EngineAppApi* api;
+    EngineParagraph* paragraph;
+    static void frame(void* data, EngineCanvas* canvas, const EngineViewMetrics*) {
+      auto* d = static_cast<Drawer*>(data);
+      EngineRect all{0, 0, 200, 100};
+      EnginePaint white{0xFFFFFFFF, 0, nullptr, 0, 0, 0, 0};
+      d->api->fillRect(canvas, &all, &white);
+      d->api->drawParagraph(canvas, d->paragraph, 10, 10);
+    }
+  } drawer{&api, oneLine};
+  EngineAppCallbacks callbacks{&drawer, nullptr, Drawer::frame, nullptr};
+  api.setCallbacks(api.engine, &callbacks);
+  api.requestFrame(api.engine);
+  headless.pump();
+  const Framebuffer& fb = headless.framebuffer();
+  int dark = 0;
+  int strayDark = 0;
+  for (int y = 0; y < fb.height(); ++y) {
+    for (int x = 0; x < fb.width(); ++x) {
+      const bool isDark = (fb.pixel(x, y) & 0xFF) < 128;
+      const bool inside = x >= 10 && x < 10 + 160 && y >= 10 && y < 45;
+      (inside ? dark : strayDark) += isDark ? 1 : 0;
+    }
+  }
+  EXPECT_GT(dark, 100);
+  EXPECT_EQ(strayDark, 0);
+  api.setCallbacks(api.engine, nullptr);
+  for (auto* p : {oneLine, wrapped, cut}) api.releaseParagraph(p);
+}
+
+// By streams: the MinGW runtime's filesystem copy takes any two files for the same one.
+void copyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  out << in.rdbuf();
+}
+
+TEST(EngineTextTest, AnEngineWithoutReadableDataDoesNotStart) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::absolute("engine-start-test");
+  fs::remove_all(root);
+  fs::create_directories(root / "data" / "assets");
+  copyFile(ENGINE_TEST_APP_LIBRARY, root / "data" / "app.so");
+  { std::ofstream(root / "data" / "engine.dat") << "not engine data\n"; }
+
+  HeadlessView view(10, 10, 1);
+  FakeClock clock;
+  Engine engine(clock, view, nullptr);
+  std::string error;
+  EXPECT_FALSE(engine.start(EngineProject::fromFolder(root / "data"), &error));
+  EXPECT_NE(error.find("engine.dat"), std::string::npos) << error;
+
+  copyFile("data/engine.dat", root / "data" / "engine.dat");
+  {
+    Engine second(clock, view, nullptr);
+    // The test library's entry answers its argument count (0) times 100 plus 0: it starts.
+    EXPECT_TRUE(second.start(EngineProject::fromFolder(root / "data"), &error)) << error;
+  }
+  // Only now is the library unloaded, so that Windows lets the folder go.
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
 }
 
 }  // namespace

@@ -135,6 +135,7 @@ case_first_frame() {
   [ "$(field "${views[0]}" Width)x$(field "${views[0]}" Height)" = \
     "$(field "$wid" Width)x$(field "$wid" Height)" ] || fail "the view does not fill the window"
   xprop -id "$wid" _NET_WM_NAME | grep -qF '= "ostrel"' || fail "title is not ostrel"
+  said "text available" || fail "the engine has no text for the application"
   # Without a desktop preference the frame keeps its light look.
   xprop -id "$wid" _GTK_THEME_VARIANT | grep -q 'not found' || fail "dark frame without a preference"
 }

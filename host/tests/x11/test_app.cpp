@@ -27,6 +27,7 @@ struct App {
   bool onTop = false;
   bool dark = false;
   EngineParagraph* label = nullptr;
+  EngineParagraph* scripts = nullptr;
   int frames = 0;
 };
 
@@ -74,18 +75,28 @@ void startUp(void*) {
   invoke("korvel/window_manager", "ensureInitialized", "{}", initialised);
 }
 
-void layoutLabel() {
-  if (app.label) app.api->releaseParagraph(app.label);
-  const char* text =
-      "ostrel \xe2\x80\x94 Gr\xc3\xbc\xc3\x9f"
-      "e";
+EngineParagraph* paragraph(const char* text, float size, uint32_t weight) {
   EngineTextStyle style{};
   style.family = "sans-serif";
-  style.size = 28;
-  style.weight = 700;
+  style.size = size;
+  style.weight = weight;
   style.argb = app.dark ? 0xFFF0F0F0 : 0xFF202020;
-  app.label = app.api->createParagraph(app.api->engine, text, std::char_traits<char>::length(text),
-                                       &style, 1000);
+  return app.api->createParagraph(app.api->engine, text, std::char_traits<char>::length(text),
+                                  &style, 1000);
+}
+
+void layoutLabel() {
+  if (app.label) app.api->releaseParagraph(app.label);
+  if (app.scripts) app.api->releaseParagraph(app.scripts);
+  app.scripts = paragraph(
+      "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 \xc2\xb7 "
+      "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xc2\xb7 "
+      "\xed\x95\x9c\xea\xb5\xad\xec\x96\xb4 \xc2\xb7 \xc4\x9e\xc3\xbc\xc5\x9f",
+      20, 400);
+  app.label = paragraph(
+      "ostrel \xe2\x80\x94 Gr\xc3\xbc\xc3\x9f"
+      "e",
+      28, 700);
 }
 
 EnginePaint solid(uint32_t argb) { return EnginePaint{argb, 0, nullptr, 0, 0, 0, 0}; }
@@ -125,6 +136,7 @@ void onFrame(void*, EngineCanvas* canvas, const EngineViewMetrics* m) {
   api->fillOval(canvas, &dot, &dotPaint);
 
   if (app.label) api->drawParagraph(canvas, app.label, 40, 30);
+  if (app.scripts) api->drawParagraph(canvas, app.scripts, 40, 450);
 }
 
 void toggled(void* method, int ok, const char* result) {
@@ -201,7 +213,8 @@ void onEvent(void*, const EngineEvent* e) {
 
 void onShutdown(void*) {
   if (app.label) app.api->releaseParagraph(app.label);
-  app.label = nullptr;
+  if (app.scripts) app.api->releaseParagraph(app.scripts);
+  app.label = app.scripts = nullptr;
   say("shutdown");
 }
 
