@@ -2,6 +2,7 @@
 
 #include <X11/X.h>
 #include <X11/keysym.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include "engine/src/runtime/app_api.h"
 
@@ -53,31 +54,12 @@ constexpr NamedKey kNamedKeys[] = {
     {XK_KP_Space, ENGINE_KEY_SPACE},
 };
 
-uint32_t toLower(uint32_t c) {
-  // Enough for the keys of the layouts a keyboard has letters on: Latin, Latin-1, Greek,
-  // Cyrillic. Other scripts have no case.
-  if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
-  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;
-  if (c >= 0x410 && c <= 0x42F) return c + 0x20;
-  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
-  return c;
-}
-
 }  // namespace
 
 uint32_t codePointForKeysym(unsigned long keysym) {
-  // Latin-1 symbols are their own code points; symbols with the 0x01000000 bit carry the code
-  // point in the low bits. The legacy ranges of other scripts matter only for old keymaps and
-  // come through the input method's text instead.
-  if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) {
-    return static_cast<uint32_t>(keysym);
-  }
-  if ((keysym & 0xFF000000UL) == 0x01000000UL) {
-    const uint32_t c = static_cast<uint32_t>(keysym & 0x00FFFFFFUL);
-    return c <= 0x10FFFF ? c : 0;
-  }
-  if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return static_cast<uint32_t>('0' + keysym - XK_KP_0);
-  return 0;
+  // Every script's symbols, the legacy ranges (Cyrillic and Greek layouts still use them)
+  // included; the keypad's digits too.
+  return xkb_keysym_to_utf32(static_cast<xkb_keysym_t>(keysym));
 }
 
 uint32_t logicalKeyForKeysym(unsigned long keysym) {
@@ -87,7 +69,9 @@ uint32_t logicalKeyForKeysym(unsigned long keysym) {
   if (keysym >= XK_F1 && keysym <= XK_F12) {
     return ENGINE_KEY_F1 + static_cast<uint32_t>(keysym - XK_F1);
   }
-  return toLower(codePointForKeysym(keysym));
+  // Letters are named by their lower case, whatever the shift.
+  const uint32_t c = codePointForKeysym(xkb_keysym_to_lower(static_cast<xkb_keysym_t>(keysym)));
+  return c < 0x20 || c == 0x7F ? 0 : c;
 }
 
 uint32_t modifiersForState(unsigned state) {

@@ -11,7 +11,8 @@ namespace engine::x11 {
 // character key, 0 for a symbol the interface has no name for.
 uint32_t logicalKeyForKeysym(unsigned long keysym);
 
-// The Unicode code point a key symbol stands for, 0 when it is no character.
+// The Unicode code point a key symbol stands for, 0 when it is no character. Control keys
+// (Return, Tab, ...) give their control characters.
 uint32_t codePointForKeysym(unsigned long keysym);
 
 // ENGINE_MOD_* from the state field of an X input event.

@@ -15,13 +15,14 @@ bool Presenter::supports(const Visual* visual, int depth) {
          visual->green_mask == 0x00FF00 && visual->blue_mask == 0x0000FF;
 }
 
-Presenter::Presenter(Display* display, Window window, Visual* visual, int depth)
+Presenter::Presenter(Display* display, Window window, Visual* visual, int depth,
+                     bool allowSharedMemory)
     : display_(display),
       window_(window),
       visual_(visual),
       depth_(depth),
       gc_(XCreateGC(display, window, 0, nullptr)),
-      sharedAvailable_(XShmQueryExtension(display) == True) {}
+      sharedAvailable_(allowSharedMemory && XShmQueryExtension(display) == True) {}
 
 Presenter::~Presenter() {
   releaseSharedImage();

@@ -14,8 +14,10 @@ namespace engine::x11 {
 class Presenter {
  public:
   // The window must have a 24- or 32-bit TrueColor visual laid out as 0x00RRGGBB, the
-  // framebuffer's layout; supports() tells.
-  Presenter(Display* display, Window window, Visual* visual, int depth);
+  // framebuffer's layout; supports() tells. Without `allowSharedMemory` it always uses
+  // XPutImage, as it does for a server on another machine.
+  Presenter(Display* display, Window window, Visual* visual, int depth,
+            bool allowSharedMemory = true);
   ~Presenter();
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
