@@ -3,7 +3,7 @@
 #include <dwmapi.h>
 
 #include "engine/src/win32/win32_dpi.h"
-#include "host/win32/dpi.h"
+#include "host/dpi.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/win32/dpi.h"
+#include "host/dpi.h"
 #include "host/win32/engine_host_window.h"
 #include "host/win32/utf8.h"
 #include "host/win32/win32_window.h"
