@@ -121,7 +121,9 @@ check "with no app theme setting the title bar is left alone" equals "$(dark_mod
 check "screen information lists the monitor" \
   wait_for "$work/startup.out" '^reply getDisplays ok \[\{"bounds":\{"height":1080,"width":1920' 1
 # The view fills the client area, which is what the X window shows of a Wine window.
-geometry=$(xwininfo -id "$(xdotool search --onlyvisible --name '^Dapplet$' | head -n 1)")
+# (xwininfo with no window to name waits for a click: ask only when the window was found.)
+dapplet_window=$(xdotool search --onlyvisible --name '^Dapplet$' | head -n 1)
+geometry=$([ -n "$dapplet_window" ] && xwininfo -id "$dapplet_window")
 cx=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
 cy=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
 cw=$(awk '/Width:/ {print $2}' <<<"$geometry")
