@@ -96,6 +96,10 @@ check "the application was shut down on the way" has_line hidden shutdown
 # 2. Start-up as the tool's: the window plugin sizes, centres, limits, titles, shows, focuses.
 # Wine's DwmSetWindowAttribute is a stub that answers S_OK, so the title bar's theme shows only as
 # the call itself: Wine's relay log of that one function records each call with its arguments.
+# A run cut short can leave its settings in the prefix: start from the system's defaults.
+wine reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
+  /v AppsUseLightTheme /f >/dev/null 2>&1
+wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d dwmapi.DwmSetWindowAttribute /f \
   >/dev/null 2>&1
 relay=(WINEDEBUG=-all,+relay)
