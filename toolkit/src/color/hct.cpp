@@ -1,0 +1,20 @@
+#include "toolkit/src/color/hct.h"
+
+#include "toolkit/src/color/cam16.h"
+#include "toolkit/src/color/hct_solver.h"
+#include "toolkit/src/color/srgb.h"
+
+namespace toolkit {
+
+Hct::Hct(Color color) : color_(color) {
+  const Cam16 cam = Cam16::fromColor(color);
+  hue_ = cam.hue;
+  chroma_ = cam.chroma;
+  tone_ = lstarFromColor(color);
+}
+
+Hct Hct::fromColor(Color color) { return Hct(color); }
+
+Hct Hct::from(double hue, double chroma, double tone) { return Hct(solveHct(hue, chroma, tone)); }
+
+}  // namespace toolkit

@@ -1,0 +1,9 @@
+#include "toolkit/src/color/tonal_palette.h"
+
+#include "toolkit/src/color/hct_solver.h"
+
+namespace toolkit {
+
+Color TonalPalette::tone(double tone) const { return solveHct(hue_, chroma_, tone); }
+
+}  // namespace toolkit

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "toolkit/src/color/color.h"
+
+namespace toolkit {
+
+// One hue at one chroma, at every tone. The chroma is a wish: at tones where sRGB cannot hold it
+// the colour takes the most the gamut allows.
+class TonalPalette {
+ public:
+  TonalPalette(double hue, double chroma) : hue_(hue), chroma_(chroma) {}
+  double hue() const { return hue_; }
+  double chroma() const { return chroma_; }
+
+  // The colour at a tone (L*, 0-100; fractions allowed).
+  Color tone(double tone) const;
+
+ private:
+  double hue_;
+  double chroma_;
+};
+
+}  // namespace toolkit
