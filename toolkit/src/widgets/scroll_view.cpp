@@ -72,7 +72,6 @@ class ScrollViewState final : public State<ScrollViewView> {
     const float maxOffset = metrics_->maxOffset();
     if (metrics_->content > 0) offset_ = std::clamp(offset_, 0.f, maxOffset);
     PointerHandlers h;
-    h.opaque = false;
     h.onWheel = [this](const PointerEvent& e) {
       const float before = offset_;
       scrollTo(offset_ + e.scroll.y * view().props().wheelStep);

@@ -18,7 +18,8 @@ class TooltipState final : public State<TooltipView> {
  public:
   ViewPtr build(BuildContext&) override {
     PointerHandlers h;
-    h.opaque = false;
+    // In the hit path over its whole area, so that hover is seen even over empty parts.
+    h.opaque = true;
     h.onEnter = [this] { schedule(); };
     h.onExit = [this] { hide(); };
     h.onDownObserve = [this](const PointerEvent&, Point) { hide(); };
