@@ -51,7 +51,7 @@ IconData sun() {
     for (int i = 0; i < 8; ++i) {
       const float a = static_cast<float>(i) * kPi / 4;
       const float c = std::cos(a), s = std::sin(a);
-      p.addStroke(12 + 8.5f * c, 12 + 8.5f * s, 12 + 10 * c, 12 + 10 * s, 2);
+      p.addStroke(12 + 7.5f * c, 12 + 7.5f * s, 12 + 10 * c, 12 + 10 * s, 2);
     }
     return p;
   });
