@@ -139,10 +139,9 @@ typedef struct EngineTextStyle {
   float size;         /* logical pixels */
   uint32_t weight;    /* 100-900 */
   uint32_t argb;
-  float lineHeight;    /* multiple of the size; 0 for the font's own */
-  float letterSpacing; /* logical pixels */
-  uint32_t align;      /* ENGINE_ALIGN_* */
-  uint32_t maxLines;   /* 0: no limit; the last line kept ends in an ellipsis */
+  float lineHeight;  /* multiple of the size; 0 for the font's own */
+  uint32_t align;    /* ENGINE_ALIGN_* */
+  uint32_t maxLines; /* 0: no limit; the last line kept ends in an ellipsis */
   const char*
       locale; /* BCP 47 tag guiding font choice for Han text ("ja", "zh", ...); may be null */
 } EngineTextStyle;
@@ -209,7 +208,8 @@ typedef struct EngineAppApi {
                  const EnginePaint* paint);
   void (*drawParagraph)(EngineCanvas* canvas, const EngineParagraph* paragraph, float x, float y);
 
-  /* Text: paragraphs are owned by the application and released by it. */
+  /* Text: paragraphs are owned by the application and released by it. Lines wrap at maxWidth;
+   * a negative or infinite maxWidth means no wrapping. Ill-formed UTF-8 shows as U+FFFD. */
   EngineParagraph* (*createParagraph)(EngineHandle* engine, const char* text, size_t length,
                                       const EngineTextStyle* style, float maxWidth);
   void (*paragraphMetrics)(const EngineParagraph* paragraph, EngineParagraphMetrics* out);

@@ -1,0 +1,327 @@
+#include "engine/src/core/engine.h"
+
+#include <cmath>
+#include <utility>
+
+#include "engine/src/core/layout_text_services.h"
+#include "engine/src/render/damage.h"
+#include "engine/src/runtime/path_text.h"
+
+// The opaque handles of the application interface, as the engine sees them.
+struct EngineCanvas {
+  engine::DisplayList* list;
+};
+struct EngineParagraph {
+  std::unique_ptr<engine::Paragraph> impl;
+};
+
+namespace engine {
+
+namespace {
+
+Engine& self(EngineHandle* handle) { return *reinterpret_cast<Engine*>(handle); }
+
+Rect toRect(const EngineRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+RoundedRect toRoundedRect(const EngineRoundedRect& r) {
+  return {toRect(r.rect), {r.topLeft, r.topRight, r.bottomRight, r.bottomLeft}};
+}
+
+Paint toPaint(const EnginePaint& p) {
+  if (p.stopCount == 0 || !p.stops) return Paint::solid(Color::fromArgb(p.argb));
+  std::vector<GradientStop> stops;
+  stops.reserve(p.stopCount);
+  for (uint32_t i = 0; i < p.stopCount; ++i) {
+    stops.push_back({p.stops[i].offset, Color::fromArgb(p.stops[i].argb)});
+  }
+  return Paint::linear({p.startX, p.startY}, {p.endX, p.endY}, std::move(stops));
+}
+
+Path toPath(const EnginePath& p) {
+  Path path;
+  size_t next = 0;
+  // Reads the next point, or nothing when the application gave too few for its verbs.
+  auto point = [&](Point& out) {
+    if (next >= p.pointCount) return false;
+    out = {p.points[2 * next], p.points[2 * next + 1]};
+    ++next;
+    return true;
+  };
+  for (size_t i = 0; i < p.verbCount; ++i) {
+    Point a, b, c;
+    switch (p.verbs[i]) {
+      case ENGINE_PATH_MOVE:
+        if (!point(a)) return path;
+        path.moveTo(a);
+        break;
+      case ENGINE_PATH_LINE:
+        if (!point(a)) return path;
+        path.lineTo(a);
+        break;
+      case ENGINE_PATH_QUAD:
+        if (!point(a) || !point(b)) return path;
+        path.quadTo(a, b);
+        break;
+      case ENGINE_PATH_CUBIC:
+        if (!point(a) || !point(b) || !point(c)) return path;
+        path.cubicTo(a, b, c);
+        break;
+      case ENGINE_PATH_CLOSE:
+        path.close();
+        break;
+      default:
+        return path;
+    }
+  }
+  path.setFillRule(p.fillRule == ENGINE_FILL_EVENODD ? FillRule::kEvenOdd : FillRule::kNonZero);
+  return path;
+}
+
+}  // namespace
+
+// The C entry points of the application interface.
+struct AppApiThunks {
+  static void setCallbacks(EngineHandle* e, const EngineAppCallbacks* callbacks) {
+    self(e).callbacks_ = callbacks ? *callbacks : EngineAppCallbacks{};
+  }
+  static void getMetrics(EngineHandle* e, EngineViewMetrics* out) {
+    *out = self(e).backend_.metrics();
+  }
+  static int64_t nowMicros(EngineHandle* e) { return self(e).clock_.nowMicros(); }
+  static void postTask(EngineHandle* e, void (*task)(void*), void* data) {
+    self(e).tasks_.post([task, data] { task(data); });
+  }
+  static uint64_t startTimer(EngineHandle* e, int64_t delayMicros, void (*fire)(void*),
+                             void* data) {
+    return self(e).tasks_.startTimer(delayMicros, [fire, data] { fire(data); });
+  }
+  static void cancelTimer(EngineHandle* e, uint64_t timer) { self(e).tasks_.cancelTimer(timer); }
+  static void requestFrame(EngineHandle* e) { self(e).requestFrame(); }
+
+  static void save(EngineCanvas* c) { c->list->save(); }
+  static void saveLayer(EngineCanvas* c, float opacity) { c->list->saveLayer(opacity); }
+  static void restore(EngineCanvas* c) { c->list->restore(); }
+  static void translate(EngineCanvas* c, float dx, float dy) { c->list->translate(dx, dy); }
+  static void scale(EngineCanvas* c, float sx, float sy) { c->list->scale(sx, sy); }
+  static void clipRect(EngineCanvas* c, const EngineRect* r) { c->list->clipRect(toRect(*r)); }
+  static void clipRoundedRect(EngineCanvas* c, const EngineRoundedRect* r) {
+    c->list->clipRoundedRect(toRoundedRect(*r));
+  }
+  static void fillRect(EngineCanvas* c, const EngineRect* r, const EnginePaint* p) {
+    c->list->fillRect(toRect(*r), toPaint(*p));
+  }
+  static void fillRoundedRect(EngineCanvas* c, const EngineRoundedRect* r, const EnginePaint* p) {
+    c->list->fillRoundedRect(toRoundedRect(*r), toPaint(*p));
+  }
+  static void fillOval(EngineCanvas* c, const EngineRect* r, const EnginePaint* p) {
+    c->list->fillOval(toRect(*r), toPaint(*p));
+  }
+  static void fillPath(EngineCanvas* c, const EnginePath* path, const EnginePaint* p) {
+    c->list->fillPath(toPath(*path), toPaint(*p));
+  }
+  static void border(EngineCanvas* c, const EngineRoundedRect* r, float width,
+                     const EnginePaint* p) {
+    c->list->border(toRoundedRect(*r), width, toPaint(*p));
+  }
+  static void drawParagraph(EngineCanvas* c, const EngineParagraph* paragraph, float x, float y) {
+    if (paragraph && paragraph->impl) paragraph->impl->paint(*c->list, {x, y});
+  }
+
+  static EngineParagraph* createParagraph(EngineHandle* e, const char* text, size_t length,
+                                          const EngineTextStyle* style, float maxWidth) {
+    auto& engine = self(e);
+    if (!engine.text_) return nullptr;
+    auto impl = engine.text_->layout(std::string_view(text ? text : "", text ? length : 0), *style,
+                                     maxWidth);
+    if (!impl) return nullptr;
+    return new EngineParagraph{std::move(impl)};
+  }
+  static void paragraphMetrics(const EngineParagraph* p, EngineParagraphMetrics* out) {
+    *out = p && p->impl ? p->impl->metrics() : EngineParagraphMetrics{};
+  }
+  static size_t paragraphHitTest(const EngineParagraph* p, float x, float y) {
+    return p && p->impl ? p->impl->hitTest(x, y) : 0;
+  }
+  static size_t paragraphSelectionBoxes(const EngineParagraph* p, size_t start, size_t end,
+                                        EngineRect* out, size_t capacity) {
+    if (!p || !p->impl) return 0;
+    const std::vector<Rect> boxes = p->impl->selectionBoxes(start, end);
+    for (size_t i = 0; i < boxes.size() && i < capacity; ++i) {
+      out[i] = {boxes[i].left, boxes[i].top, boxes[i].right, boxes[i].bottom};
+    }
+    return boxes.size();
+  }
+  static void releaseParagraph(EngineParagraph* p) { delete p; }
+
+  static void invokeChannel(EngineHandle* e, const char* channel, const char* method,
+                            const char* arguments, EngineChannelReply reply) {
+    self(e).channels_.invoke(channel ? channel : "", method ? method : "",
+                             arguments ? arguments : "null",
+                             [reply](const ChannelRegistry::Result& result) {
+                               if (reply.call)
+                                 reply.call(reply.data, result.ok ? 1 : 0, result.value.c_str());
+                             });
+  }
+  static void setClipboardText(EngineHandle* e, const char* text) {
+    self(e).backend_.setClipboardText(text ? text : "");
+  }
+  static int platformBrightnessIsDark(EngineHandle* e) {
+    return self(e).backend_.prefersDark() ? 1 : 0;
+  }
+  static const char* systemLocale(EngineHandle* e) {
+    auto& engine = self(e);
+    engine.localeText_ = engine.backend_.systemLocale();
+    return engine.localeText_.c_str();
+  }
+  static void writeOutput(EngineHandle* e, int stream, const char* text) {
+    self(e).backend_.writeOutput(stream, text ? text : "");
+  }
+};
+
+Engine::Engine(const Clock& clock, ViewBackend& backend, std::unique_ptr<TextServices> text)
+    : clock_(clock), backend_(backend), text_(std::move(text)), tasks_(clock) {
+  api_.version = ENGINE_APP_API_VERSION;
+  api_.size = sizeof(EngineAppApi);
+  api_.engine = reinterpret_cast<EngineHandle*>(this);
+  api_.setCallbacks = AppApiThunks::setCallbacks;
+  api_.getMetrics = AppApiThunks::getMetrics;
+  api_.nowMicros = AppApiThunks::nowMicros;
+  api_.postTask = AppApiThunks::postTask;
+  api_.startTimer = AppApiThunks::startTimer;
+  api_.cancelTimer = AppApiThunks::cancelTimer;
+  api_.requestFrame = AppApiThunks::requestFrame;
+  api_.save = AppApiThunks::save;
+  api_.saveLayer = AppApiThunks::saveLayer;
+  api_.restore = AppApiThunks::restore;
+  api_.translate = AppApiThunks::translate;
+  api_.scale = AppApiThunks::scale;
+  api_.clipRect = AppApiThunks::clipRect;
+  api_.clipRoundedRect = AppApiThunks::clipRoundedRect;
+  api_.fillRect = AppApiThunks::fillRect;
+  api_.fillRoundedRect = AppApiThunks::fillRoundedRect;
+  api_.fillOval = AppApiThunks::fillOval;
+  api_.fillPath = AppApiThunks::fillPath;
+  api_.border = AppApiThunks::border;
+  api_.drawParagraph = AppApiThunks::drawParagraph;
+  api_.createParagraph = AppApiThunks::createParagraph;
+  api_.paragraphMetrics = AppApiThunks::paragraphMetrics;
+  api_.paragraphHitTest = AppApiThunks::paragraphHitTest;
+  api_.paragraphSelectionBoxes = AppApiThunks::paragraphSelectionBoxes;
+  api_.releaseParagraph = AppApiThunks::releaseParagraph;
+  api_.invokeChannel = AppApiThunks::invokeChannel;
+  api_.setClipboardText = AppApiThunks::setClipboardText;
+  api_.platformBrightnessIsDark = AppApiThunks::platformBrightnessIsDark;
+  api_.systemLocale = AppApiThunks::systemLocale;
+  api_.writeOutput = AppApiThunks::writeOutput;
+}
+
+Engine::~Engine() {
+  // The application lets go of its paragraphs and timers while the engine still serves it.
+  if (callbacks_.onShutdown) callbacks_.onShutdown(callbacks_.data);
+  callbacks_ = {};
+  library_.reset();
+}
+
+bool Engine::start(const EngineProject& project, std::string* error) {
+  if (auto missing = project.missingPiece()) {
+    if (error) *error = "missing " + *missing;
+    return false;
+  }
+  // The engine's own data (its font fallbacks) must be readable, or the engine does not start.
+  std::string dataError;
+  auto data = EngineData::load(pathText(project.engineDataPath), &dataError);
+  if (!data) {
+    if (error) *error = "cannot read " + pathText(project.engineDataPath) + ": " + dataError;
+    return false;
+  }
+  if (!text_) text_ = std::make_unique<LayoutTextServices>(std::move(*data));
+  auto loaded = AppLibrary::load(project.appLibraryPath, project.entryPoint);
+  if (auto* message = std::get_if<std::string>(&loaded)) {
+    if (error) *error = *message;
+    return false;
+  }
+  library_ = std::move(std::get<std::unique_ptr<AppLibrary>>(loaded));
+  return startWith(library_->entry(), project.entryArguments, error);
+}
+
+bool Engine::startWith(EngineAppEntry entry, const std::vector<std::string>& arguments,
+                       std::string* error) {
+  arguments_ = arguments;
+  std::vector<const char*> argv;
+  argv.reserve(arguments_.size());
+  for (const auto& a : arguments_) argv.push_back(a.c_str());
+  const int status = entry(&api_, static_cast<int>(argv.size()), argv.data());
+  if (status != 0) {
+    if (error) *error = "the application did not start (" + std::to_string(status) + ")";
+    return false;
+  }
+  return true;
+}
+
+void Engine::dispatch(const EngineEvent& event) {
+  if (event.type == ENGINE_EVENT_METRICS) forceRedraw();
+  if (callbacks_.onEvent) callbacks_.onEvent(callbacks_.data, &event);
+}
+
+void Engine::requestFrame() {
+  frameRequested_ = true;
+  if (frameTaskPosted_) return;
+  frameTaskPosted_ = true;
+  tasks_.post([this] {
+    frameTaskPosted_ = false;
+    drawFrameIfRequested();
+  });
+}
+
+void Engine::forceRedraw() {
+  forceFullRepaint_ = true;
+  requestFrame();
+}
+
+void Engine::setNextFrameCallback(std::function<void()> callback) {
+  nextFrameCallback_ = std::move(callback);
+}
+
+void Engine::reloadFonts() {
+  if (text_) text_->reloadFonts();
+  EngineEvent event{};
+  event.type = ENGINE_EVENT_FONTS;
+  dispatch(event);
+  forceRedraw();
+}
+
+void Engine::drawFrameIfRequested() {
+  if (frameRequested_) drawFrame();
+}
+
+void Engine::drawFrame() {
+  frameRequested_ = false;
+  const EngineViewMetrics metrics = backend_.metrics();
+  const int width = std::max(0, static_cast<int>(std::lround(metrics.width * metrics.scale)));
+  const int height = std::max(0, static_cast<int>(std::lround(metrics.height * metrics.scale)));
+  if (width != framebuffer_.width() || height != framebuffer_.height()) {
+    framebuffer_.resize(width, height);
+    forceFullRepaint_ = true;
+  }
+
+  DisplayList list;
+  // The application draws in logical pixels; the list starts scaled to device pixels.
+  list.scale(static_cast<float>(metrics.scale), static_cast<float>(metrics.scale));
+  EngineCanvas canvas{&list};
+  if (callbacks_.onFrame) callbacks_.onFrame(callbacks_.data, &canvas, &metrics);
+
+  const Color background{0, 0, 0, 0};
+  if (forceFullRepaint_) {
+    renderer_.render(list, framebuffer_, background);
+    forceFullRepaint_ = false;
+  } else {
+    const std::vector<IRect> damage = computeDamage(lastFrame_, list, framebuffer_.bounds());
+    if (!damage.empty()) renderer_.render(list, framebuffer_, background, damage);
+  }
+  lastFrame_ = std::move(list);
+  backend_.present(framebuffer_);
+  ++framesDrawn_;
+  if (nextFrameCallback_) std::exchange(nextFrameCallback_, nullptr)();
+}
+
+}  // namespace engine

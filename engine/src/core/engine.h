@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/src/core/text_services.h"
+#include "engine/src/core/view_backend.h"
+#include "engine/src/render/display_list.h"
+#include "engine/src/render/framebuffer.h"
+#include "engine/src/render/renderer.h"
+#include "engine/src/runtime/app_api.h"
+#include "engine/src/runtime/app_library.h"
+#include "engine/src/runtime/channels.h"
+#include "engine/src/runtime/clock.h"
+#include "engine/src/runtime/engine_project.h"
+#include "engine/src/runtime/task_queue.h"
+
+namespace engine {
+
+// The UI engine of one view: it loads the application library, hands it the application
+// interface, carries its tasks and timers, routes channel calls, delivers input, and turns the
+// display list of each frame into pixels for the backend to present. UI thread only, except
+// tasks(). post().
+class Engine {
+ public:
+  Engine(const Clock& clock, ViewBackend& backend, std::unique_ptr<TextServices> text);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Checks the project, loads the application library and calls its entry. False, with the
+  // reason in `error`, when a piece is missing or the entry refuses to start.
+  bool start(const EngineProject& project, std::string* error);
+  // Starts with an entry already at hand (tests and the headless backend).
+  bool startWith(EngineAppEntry entry, const std::vector<std::string>& arguments,
+                 std::string* error);
+
+  // Input and system changes from the backend.
+  void dispatch(const EngineEvent& event);
+
+  // Draws a frame now if one was requested.
+  void drawFrameIfRequested();
+  // Schedules a frame even if nothing asked for one.
+  void forceRedraw();
+  // Runs once, after the next frame has been presented.
+  void setNextFrameCallback(std::function<void()> callback);
+  void reloadFonts();
+
+  TaskQueue& tasks() { return tasks_; }
+  ChannelRegistry& channels() { return channels_; }
+  const EngineAppApi& api() const { return api_; }
+  const Framebuffer& framebuffer() const { return framebuffer_; }
+  const DisplayList& lastFrame() const { return lastFrame_; }
+  bool frameRequested() const { return frameRequested_; }
+  int framesDrawn() const { return framesDrawn_; }
+
+ private:
+  friend struct AppApiThunks;
+
+  void requestFrame();
+  void drawFrame();
+
+  const Clock& clock_;
+  ViewBackend& backend_;
+  std::unique_ptr<TextServices> text_;
+  TaskQueue tasks_;
+  ChannelRegistry channels_;
+  Renderer renderer_;
+  Framebuffer framebuffer_;
+  DisplayList lastFrame_;
+  EngineAppApi api_{};
+  EngineAppCallbacks callbacks_{};
+  std::unique_ptr<AppLibrary> library_;
+  std::vector<std::string> arguments_;
+  std::string localeText_;
+  std::function<void()> nextFrameCallback_;
+  bool frameRequested_ = false;
+  bool frameTaskPosted_ = false;
+  bool forceFullRepaint_ = true;
+  int framesDrawn_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#include "engine/src/core/layout_text_services.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/src/text/text_layout.h"
+
+namespace engine {
+
+namespace {
+
+class LayoutParagraph final : public Paragraph {
+ public:
+  LayoutParagraph(FontCollection& fonts, std::string_view utf8, const TextStyle& style,
+                  const ParagraphStyle& paragraph, Color color)
+      : layout_(fonts, utf8, style, paragraph), color_(color) {}
+
+  EngineParagraphMetrics metrics() const override {
+    EngineParagraphMetrics m{};
+    m.width = layout_.longestLine();
+    m.height = layout_.height();
+    m.minIntrinsicWidth = layout_.minIntrinsicWidth();
+    m.maxIntrinsicWidth = layout_.maxIntrinsicWidth();
+    const auto& lines = layout_.lines();
+    m.firstBaseline = lines.empty() ? 0 : lines.front().baseline;
+    m.lineCount = static_cast<uint32_t>(lines.size());
+    m.exceededMaxLines = layout_.truncated() ? 1 : 0;
+    return m;
+  }
+  size_t hitTest(float x, float y) const override { return layout_.offsetAt({x, y}); }
+  std::vector<Rect> selectionBoxes(size_t start, size_t end) const override {
+    return layout_.selectionBoxes(start, end);
+  }
+  void paint(DisplayList& list, Point origin) const override {
+    layout_.paint(list, origin, Paint::solid(color_));
+  }
+
+ private:
+  TextLayout layout_;
+  Color color_;
+};
+
+TextAlign toAlign(uint32_t align) {
+  switch (align) {
+    case ENGINE_ALIGN_CENTER:
+      return TextAlign::kCenter;
+    case ENGINE_ALIGN_END:
+      return TextAlign::kEnd;
+    default:
+      return TextAlign::kStart;
+  }
+}
+
+}  // namespace
+
+LayoutTextServices::LayoutTextServices(EngineData data)
+    : data_(std::move(data)), systemFonts_(true), fonts_(std::make_unique<FontCollection>(data_)) {}
+
+LayoutTextServices::LayoutTextServices(EngineData data, std::unique_ptr<FontSource> fonts)
+    : data_(std::move(data)),
+      systemFonts_(false),
+      fonts_(std::make_unique<FontCollection>(data_, std::move(fonts))) {}
+
+std::unique_ptr<Paragraph> LayoutTextServices::layout(std::string_view utf8,
+                                                      const EngineTextStyle& style,
+                                                      float maxWidth) {
+  TextStyle text;
+  if (style.family && *style.family) text.family = style.family;
+  text.size = style.size;
+  text.weight = static_cast<int>(style.weight ? style.weight : 400);
+  text.lineHeight = style.lineHeight > 0 ? style.lineHeight * style.size : 0;
+  if (style.locale) text.language = style.locale;
+  ParagraphStyle paragraph;
+  // A negative or infinite width means no wrapping, as the application interface says.
+  paragraph.maxWidth =
+      std::isfinite(maxWidth) && maxWidth >= 0 ? maxWidth : std::numeric_limits<float>::infinity();
+  paragraph.maxLines = static_cast<int>(style.maxLines);
+  paragraph.align = toAlign(style.align);
+  return std::make_unique<LayoutParagraph>(*fonts_, utf8, text, paragraph,
+                                           Color::fromArgb(style.argb));
+}
+
+void LayoutTextServices::reloadFonts() {
+  // Paragraphs already made keep the fonts they hold; new ones see the system's list anew.
+  if (systemFonts_) fonts_ = std::make_unique<FontCollection>(data_);
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/src/core/text_services.h"
+#include "engine/src/data/engine_data.h"
+#include "engine/src/text/font_collection.h"
+
+namespace engine {
+
+// The application interface's text, served by the engine's own paragraph layout over the
+// system's fonts (or a given font list, for tests).
+class LayoutTextServices final : public TextServices {
+ public:
+  explicit LayoutTextServices(EngineData data);
+  LayoutTextServices(EngineData data, std::unique_ptr<FontSource> fonts);
+
+  std::unique_ptr<Paragraph> layout(std::string_view utf8, const EngineTextStyle& style,
+                                    float maxWidth) override;
+  void reloadFonts() override;
+
+  FontCollection& fonts() { return *fonts_; }
+
+ private:
+  EngineData data_;
+  bool systemFonts_;
+  std::unique_ptr<FontCollection> fonts_;
+};
+
+}  // namespace engine

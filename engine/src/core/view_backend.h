@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "engine/src/render/framebuffer.h"
+#include "engine/src/runtime/app_api.h"
+
+namespace engine {
+
+// What a platform gives the engine for one view: where frames go, how big the view is, and the
+// system services behind the application interface. X11, Win32 and the headless backend each
+// implement it. Called on the UI thread.
+class ViewBackend {
+ public:
+  virtual ~ViewBackend() = default;
+
+  // Shows the frame; only framebuffer.damage() changed since the last one.
+  virtual void present(Framebuffer& framebuffer) = 0;
+  virtual EngineViewMetrics metrics() const = 0;
+
+  virtual void setClipboardText(const std::string& text) = 0;
+  virtual bool prefersDark() const = 0;
+  // A BCP 47 tag such as "de-DE"; empty when unknown.
+  virtual std::string systemLocale() const = 0;
+  // Stream 1 is standard output, 2 standard error.
+  virtual void writeOutput(int stream, const std::string& text) = 0;
+};
+
+}  // namespace engine

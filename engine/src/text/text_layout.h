@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/src/render/display_list.h"
+#include "engine/src/text/font_collection.h"
+#include "engine/src/text/text_style.h"
+
+namespace engine {
+
+// A paragraph of plain text in one style, shaped and broken into lines: runs by script and
+// font, HarfBuzz shaping, line breaking by the Unicode rules, alignment, a maximum number of
+// lines with an ellipsis. Also answers where a point or an offset is, for selection.
+// Positions and offsets are in logical pixels and UTF-8 byte offsets into text().
+class TextLayout {
+ public:
+  TextLayout(FontCollection& fonts, std::string_view utf8, const TextStyle& style,
+             const ParagraphStyle& paragraph = {});
+
+  // The text laid out: the input with each ill-formed UTF-8 sequence replaced by U+FFFD.
+  const std::string& text() const { return text_; }
+
+  // The box: the maximum width when it is finite, else the longest line.
+  float width() const;
+  float height() const;
+  float longestLine() const { return longestLine_; }
+  // The widest piece that no line break can split, and the widest line without wrapping.
+  float minIntrinsicWidth() const { return minIntrinsicWidth_; }
+  float maxIntrinsicWidth() const { return maxIntrinsicWidth_; }
+  const std::vector<LineMetrics>& lines() const { return lines_; }
+  // More text than maxLines could hold.
+  bool truncated() const { return truncated_; }
+  // Characters that no installed font has; drawn as the primary font's missing-glyph shape.
+  int missingGlyphs() const { return missing_; }
+
+  // Records the glyphs, with the paragraph's top left at `origin`.
+  void paint(DisplayList& list, Point origin, const Paint& paint) const;
+
+  // The offset of the caret position nearest to a point.
+  size_t offsetAt(Point p) const;
+  // A zero-width rectangle, the height of the line, where the caret at `offset` stands.
+  Rect caretRect(size_t offset) const;
+  // One rectangle per line covered by the range [start, end).
+  std::vector<Rect> selectionBoxes(size_t start, size_t end) const;
+
+ private:
+  struct Line {
+    uint32_t start = 0;  // code points [start, end)
+    uint32_t end = 0;
+    uint32_t visibleEnd = 0;  // before an ellipsis, else end
+    float ellipsisWidth = 0;
+  };
+
+  size_t codepointAt(size_t offset) const;
+  size_t lineOf(size_t cp) const;
+  float xOf(size_t lineIndex, size_t cp) const;
+
+  std::string text_;
+  std::vector<uint32_t> offsets_;  // per code point, plus the end
+  std::vector<float> prefix_;      // advance sum before each code point
+  std::vector<bool> caretStop_;    // code point starts a cluster
+  std::vector<Line> lineRanges_;
+  std::vector<LineMetrics> lines_;
+  std::vector<std::shared_ptr<const GlyphRun>> runs_;
+  float maxWidth_ = 0;
+  float longestLine_ = 0;
+  float minIntrinsicWidth_ = 0;
+  float maxIntrinsicWidth_ = 0;
+  bool truncated_ = false;
+  int missing_ = 0;
+};
+
+}  // namespace engine

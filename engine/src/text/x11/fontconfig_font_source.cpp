@@ -1,0 +1,120 @@
+#include <fontconfig/fontconfig.h>
+
+#include <strings.h>
+#include <cstring>
+
+#include "engine/src/data/engine_data.h"
+#include "engine/src/text/font_source.h"
+
+namespace engine {
+
+namespace {
+
+bool isGeneric(const std::string& family) {
+  return family == "sans-serif" || family == "serif" || family == "monospace" ||
+         family == "system-ui";
+}
+
+class FontconfigFontSource final : public FontSource {
+ public:
+  FontconfigFontSource() : config_(FcInitLoadConfigAndFonts()) {}
+  ~FontconfigFontSource() override {
+    if (config_) FcConfigDestroy(config_);
+  }
+  FontconfigFontSource(const FontconfigFontSource&) = delete;
+  FontconfigFontSource& operator=(const FontconfigFontSource&) = delete;
+
+  std::optional<FontFaceInfo> match(const std::string& family, int weight) override {
+    if (!config_) return std::nullopt;
+    // Our "system-ui" is the desktop's sans-serif.
+    std::string name = family == "system-ui" ? "sans-serif" : family;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    addCommon(pattern, weight);
+    FcConfigSubstitute(config_, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* found = FcFontMatch(config_, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!found) return std::nullopt;
+    std::optional<FontFaceInfo> info = describe(found);
+    // fontconfig always answers with something; a named family must really be that family.
+    if (info && !isGeneric(family) && !hasFamily(found, family)) info.reset();
+    FcPatternDestroy(found);
+    return info;
+  }
+
+  std::optional<FontFaceInfo> matchCodepoint(char32_t cp, int weight,
+                                             const std::string& language) override {
+    if (!config_) return std::nullopt;
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* chars = FcCharSetCreate();
+    FcCharSetAddChar(chars, cp);
+    FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+    FcCharSetDestroy(chars);
+    if (!language.empty()) {
+      FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language.c_str()));
+    }
+    addCommon(pattern, weight);
+    FcConfigSubstitute(config_, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcFontSet* set = FcFontSort(config_, pattern, FcTrue, nullptr, &result);
+    FcPatternDestroy(pattern);
+    std::optional<FontFaceInfo> info;
+    for (int i = 0; set && i < set->nfont && !info; ++i) {
+      FcCharSet* has = nullptr;
+      if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch &&
+          FcCharSetHasChar(has, cp)) {
+        info = describe(set->fonts[i]);
+      }
+    }
+    if (set) FcFontSetDestroy(set);
+    return info;
+  }
+
+ private:
+  static void addCommon(FcPattern* pattern, int weight) {
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  }
+
+  static bool hasFamily(FcPattern* p, const std::string& family) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(p, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+      if (strcasecmp(reinterpret_cast<const char*>(name), family.c_str()) == 0) return true;
+    }
+    return false;
+  }
+
+  static std::optional<FontFaceInfo> describe(FcPattern* p) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
+    FontFaceInfo info;
+    info.path = reinterpret_cast<const char*>(file);
+    int index = 0;
+    if (FcPatternGetInteger(p, FC_INDEX, 0, &index) == FcResultMatch) info.index = index;
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(p, FC_FAMILY, 0, &family) == FcResultMatch) {
+      info.family = reinterpret_cast<const char*>(family);
+    }
+    int weight = 0;
+    if (FcPatternGetInteger(p, FC_WEIGHT, 0, &weight) == FcResultMatch) {
+      info.weight = FcWeightToOpenType(weight);
+    }
+    int slant = 0;
+    if (FcPatternGetInteger(p, FC_SLANT, 0, &slant) == FcResultMatch) info.italic = slant != 0;
+    return info;
+  }
+
+  FcConfig* config_;
+};
+
+}  // namespace
+
+std::unique_ptr<FontSource> createSystemFontSource(const EngineData&) {
+  return std::make_unique<FontconfigFontSource>();
+}
+
+}  // namespace engine

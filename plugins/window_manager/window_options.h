@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace plugins {
+
+// The window-management channel: the application's requests to the native side. Every method
+// answers null on success; a failure answers an error message.
+//   ensureInitialized      {}
+//   waitUntilReadyToShow   WindowOptions as JSON; answered once the options are applied
+//   show, focus            {}
+//   setAlwaysOnTop         {"value": true|false}
+inline constexpr const char* kWindowManagerChannel = "korvel/window_manager";
+inline constexpr const char* kWindowManagerPluginName = "WindowManagerPlugin";
+
+struct WindowSize {
+  double width = 0;
+  double height = 0;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
+// What the application asks of the top-level window before it is shown. Unset options leave the
+// window as it is. Sizes are logical pixels.
+struct WindowOptions {
+  std::optional<WindowSize> size;
+  bool center = false;
+  std::optional<WindowSize> minimumSize;
+  std::optional<WindowSize> maximumSize;
+  std::optional<bool> alwaysOnTop;
+  std::optional<bool> fullScreen;
+  std::optional<uint32_t> backgroundArgb;
+  std::optional<bool> skipTaskbar;
+  std::optional<std::string> title;
+  std::optional<std::string> titleBarStyle;  // "normal" or "hidden"
+  std::optional<bool> windowButtonsVisible;
+
+  friend bool operator==(const WindowOptions&, const WindowOptions&) = default;
+
+  std::string toJson() const;
+  // Nothing when the text is not a JSON object of this shape.
+  static std::optional<WindowOptions> fromJson(const std::string& json);
+};
+
+}  // namespace plugins
