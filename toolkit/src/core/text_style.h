@@ -16,7 +16,6 @@ struct TextStyle {
   Color color{0xFF000000};
   // A multiple of the size; 0 for the font's own.
   float lineHeight = 0;
-  float letterSpacing = 0;
   bool underline = false;
 
   TextStyle withColor(Color c) const {

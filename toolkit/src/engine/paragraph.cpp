@@ -13,7 +13,6 @@ Paragraph::Paragraph(Engine& engine, const std::string& text, const TextStyle& s
   s.weight = static_cast<std::uint32_t>(style.weight);
   s.argb = style.color.argb();
   s.lineHeight = style.lineHeight;
-  s.letterSpacing = style.letterSpacing;
   s.align = options.align == TextAlign::kCenter ? ENGINE_ALIGN_CENTER
             : options.align == TextAlign::kEnd  ? ENGINE_ALIGN_END
                                                 : ENGINE_ALIGN_START;

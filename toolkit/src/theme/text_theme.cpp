@@ -4,12 +4,11 @@ namespace toolkit {
 
 namespace {
 
-TextStyle role(float size, float lineHeight, int weight, float letterSpacing, Color color) {
+TextStyle role(float size, float lineHeight, int weight, Color color) {
   TextStyle s;
   s.size = size;
   s.lineHeight = lineHeight / size;
   s.weight = weight;
-  s.letterSpacing = letterSpacing;
   s.color = color;
   return s;
 }
@@ -18,15 +17,15 @@ TextStyle role(float size, float lineHeight, int weight, float letterSpacing, Co
 
 TextTheme TextTheme::standard(Color onSurface) {
   return {
-      .titleLarge = role(22, 28, 400, 0, onSurface),
-      .titleMedium = role(16, 24, 500, 0.15f, onSurface),
-      .titleSmall = role(14, 20, 500, 0.1f, onSurface),
-      .bodyLarge = role(16, 24, 400, 0.5f, onSurface),
-      .bodyMedium = role(14, 20, 400, 0.25f, onSurface),
-      .bodySmall = role(12, 16, 400, 0.4f, onSurface),
-      .labelLarge = role(14, 20, 500, 0.1f, onSurface),
-      .labelMedium = role(12, 16, 500, 0.5f, onSurface),
-      .labelSmall = role(11, 16, 500, 0.5f, onSurface),
+      .titleLarge = role(22, 28, 400, onSurface),
+      .titleMedium = role(16, 24, 500, onSurface),
+      .titleSmall = role(14, 20, 500, onSurface),
+      .bodyLarge = role(16, 24, 400, onSurface),
+      .bodyMedium = role(14, 20, 400, onSurface),
+      .bodySmall = role(12, 16, 400, onSurface),
+      .labelLarge = role(14, 20, 500, onSurface),
+      .labelMedium = role(12, 16, 500, onSurface),
+      .labelSmall = role(11, 16, 500, onSurface),
   };
 }
 
