@@ -44,10 +44,11 @@ class AppViewState final : public State<AppView> {
     ThemeData theme = current(now);
     const Locale locale = resolveLocale(p.locale, p.supportedLocales);
 
-    ViewPtr content =
-        DecoratedBox({.color = theme.colors.surface},
-                     Overlay(Inherit<IconColor>({theme.colors.onSurfaceVariant},
-                                                DefaultTextStyle(theme.text.bodyMedium, p.home))));
+    // Popups and dialogs live in the overlay, so the defaults go around it.
+    ViewPtr content = Inherit<IconColor>(
+        {theme.colors.onSurfaceVariant},
+        DefaultTextStyle(theme.text.bodyMedium,
+                         DecoratedBox({.color = theme.colors.surface}, Overlay(p.home))));
     content = Inherit<TextLocale>({locale.tag()}, std::move(content));
     content = Inherit<Locale>(locale, std::move(content));
     content = Inherit<AppTitle>({p.title}, std::move(content));

@@ -52,7 +52,14 @@ ViewPtr IgnorePointer(ViewPtr child) { return make<IgnorePointerView>(std::move(
 
 App::App(Engine& engine, ProviderContainer& container) : engine_(engine), container_(container) {}
 
-App::~App() { shutdown(); }
+App::~App() {
+  shutdown();
+  // The engine may outlive us: it must not call back into a destroyed application.
+  if (rootView_) {
+    EngineAppCallbacks none{};
+    engine_.api().setCallbacks(engine_.api().engine, &none);
+  }
+}
 
 void App::run(ViewPtr root) {
   rootView_ = std::move(root);

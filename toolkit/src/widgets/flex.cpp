@@ -37,6 +37,21 @@ Size FlexView::layout(RenderElement& self, const Constraints& constraints) const
   };
 
   const std::size_t n = self.childCount();
+  if (stretch && maxCross >= kInfinity) {
+    // Nothing to stretch to: take the widest child's extent and stretch the others to it.
+    float widest = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (flexOf(self.child(i))) continue;
+      widest = std::max(widest, cross(self.child(i).layout({})));
+    }
+    Constraints bounded = constraints;
+    if (h) {
+      bounded.maxHeight = std::max(widest, constraints.minHeight);
+    } else {
+      bounded.maxWidth = std::max(widest, constraints.minWidth);
+    }
+    return layout(self, bounded);
+  }
   std::vector<Size> sizes(n);
   int totalFlex = 0;
   float used = props_.spacing * static_cast<float>(n > 0 ? n - 1 : 0);

@@ -87,8 +87,11 @@ class AnchoredView final : public RenderView {
   Size layout(RenderElement& self, const Constraints& constraints) const override {
     const Size area = constraints.biggest();
     if (self.childCount() == 0) return area;
-    const Size s = self.child(0).layout(
-        {0, std::max(0.f, area.width - 2 * margin_), 0, std::max(0.f, area.height - 2 * margin_)});
+    // As wide as the content likes; only what would not fit the window is made to wrap.
+    const float room = std::max(0.f, area.width - 2 * margin_);
+    const float tall = std::max(0.f, area.height - 2 * margin_);
+    Size s = self.child(0).layout({0, kInfinity, 0, tall});
+    if (s.width > room) s = self.child(0).layout({0, room, 0, tall});
     float x = 0, y = 0;
     switch (placement_) {
       case Placement::kBelowCentered:
