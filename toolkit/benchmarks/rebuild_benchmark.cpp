@@ -143,7 +143,7 @@ void BM_FrameAfterProviderChange(benchmark::State& state) {
     // A preview change, as a sample under a moving pointer makes; drawn at once (the swatch's
     // animation frames that follow are measured by the same loop, as they cost the same).
     notifier.next(Color(0xFF000000 | (++n * 2654435761u & 0xFFFFFF)));
-    t.fake().drawFrame();
+    t.backend().drawFrame();
   }
   state.counters["elements"] = countElements(*t.app().root());
   state.counters["texts"] = static_cast<double>(t.paintedTexts().size());
@@ -159,7 +159,7 @@ void BM_LayoutAndPaintOnly(benchmark::State& state) {
                    .home = pickerLikeScreen()}),
       {}, {1100, 760});
   t.advance(std::chrono::seconds(1));
-  for (auto _ : state) t.fake().drawFrame();
+  for (auto _ : state) t.backend().drawFrame();
 }
 BENCHMARK(BM_LayoutAndPaintOnly)->Unit(benchmark::kMicrosecond);
 

@@ -40,7 +40,7 @@ class AppViewState final : public State<AppView> {
       start_ = now;
     }
     const double t = animationProgress(start_, now, p.themeAnimationDuration);
-    if (t < 1) context.requestRebuild();
+    if (t < 1) context.requestAnimationFrame();
     ThemeData theme = current(now);
     const Locale locale = resolveLocale(p.locale, p.supportedLocales);
 

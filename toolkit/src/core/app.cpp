@@ -85,6 +85,16 @@ void App::markNeedsBuild() {
   }
 }
 
+void App::requestAnimationFrame() {
+  if (shutDown_ || animationTimer_ != 0) return;
+  const std::int64_t delay =
+      std::max<std::int64_t>(0, frameTime_ + kFrameIntervalMicros - engine_.nowMicros());
+  animationTimer_ = engine_.startTimer(delay, [this] {
+    animationTimer_ = 0;
+    markNeedsBuild();
+  });
+}
+
 void App::addPostFrameCallback(std::function<void()> callback) {
   postFrame_.push_back(std::move(callback));
   markNeedsBuild();
@@ -122,6 +132,7 @@ void App::drawFrame(EngineCanvas* canvas, const EngineViewMetrics& metrics) {
 void App::shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
+  if (animationTimer_ != 0) engine_.cancelTimer(std::exchange(animationTimer_, 0));
   if (root_) {
     root_->unmount();
     root_.reset();

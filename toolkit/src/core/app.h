@@ -33,6 +33,10 @@ class App {
   ProviderContainer& container() const { return container_; }
 
   void markNeedsBuild();
+  // For animations: a rebuild one frame interval after the frame being built, so that running
+  // animations draw at a steady rate whatever the engine's own pacing.
+  void requestAnimationFrame();
+  static constexpr std::int64_t kFrameIntervalMicros = 16'000;
   bool needsBuild() const { return needsBuild_; }
   // The engine clock at the start of the frame being built.
   std::int64_t frameTimeMicros() const { return frameTime_; }
@@ -88,6 +92,7 @@ class App {
   Element* captured_ = nullptr;
   FocusNode* focused_ = nullptr;
   bool shutDown_ = false;
+  std::uint64_t animationTimer_ = 0;
 };
 
 }  // namespace toolkit

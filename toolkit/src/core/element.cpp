@@ -66,6 +66,8 @@ ProviderContainer& Element::container() const { return app_->container(); }
 
 void Element::requestRebuild() const { app_->markNeedsBuild(); }
 
+void Element::requestAnimationFrame() const { app_->requestAnimationFrame(); }
+
 std::unique_ptr<Element> Element::updateChild(std::unique_ptr<Element> old, const ViewPtr& view) {
   if (!view) {
     if (old) old->unmount();

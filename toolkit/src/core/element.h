@@ -131,6 +131,8 @@ class Element {
   ProviderContainer& container() const;
   // Marks the tree for a rebuild at the next frame.
   void requestRebuild() const;
+  // Asks for the next frame of a running animation, one frame interval on.
+  void requestAnimationFrame() const;
 
  protected:
   virtual void onMount() {}

@@ -30,7 +30,7 @@ class AnimatedColorBoxState final : public State<AnimatedColorBoxView> {
     }
     const double t = animationProgress(start_, now, p.duration);
     // Keep frames coming until the colour has arrived.
-    if (t < 1) context.requestRebuild();
+    if (t < 1) context.requestAnimationFrame();
     return DecoratedBox({.color = current(now),
                          .radius = p.radius,
                          .borderColor = p.borderColor,

@@ -64,18 +64,18 @@ TEST(ElementTreeTest, RebuildsFromTheRootWhenAWatchedProviderChangesAndOnlyThen)
   }));
   EXPECT_EQ(builds, 1);
   EXPECT_TRUE(t.painted("count 0"));
-  const int frames = t.fake().framesDrawn();
+  const int frames = t.backend().framesDrawn();
 
   // At rest: no frame is asked for, however long we wait.
   t.advance(std::chrono::seconds(2));
-  EXPECT_EQ(t.fake().framesDrawn(), frames);
+  EXPECT_EQ(t.backend().framesDrawn(), frames);
 
   t.container().notifier(counterProvider).set(5);
-  EXPECT_TRUE(t.fake().frameRequested());
+  EXPECT_TRUE(t.backend().frameRequested());
   t.pump();
   EXPECT_EQ(builds, 2);
   EXPECT_TRUE(t.painted("count 5"));
-  EXPECT_EQ(t.fake().framesDrawn(), frames + 1);
+  EXPECT_EQ(t.backend().framesDrawn(), frames + 1);
 }
 
 TEST(ElementTreeTest, StateSurvivesRebuildsByPositionAndFollowsItsKey) {
@@ -184,7 +184,7 @@ TEST(ElementTreeTest, ResizingLaysOutAgainWithTheNewConstraints) {
   Element* right = t.findText("right");
   ASSERT_NE(right, nullptr);
   const float before = right->globalRect().x;
-  t.fake().resize(600, 100);
+  t.backend().resize(600, 100);
   t.pump();
   EXPECT_FLOAT_EQ(t.findText("right")->globalRect().x, before + 200);
 }

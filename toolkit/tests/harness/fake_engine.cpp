@@ -14,17 +14,6 @@ struct FakeCanvas {
 
 std::vector<CanvasOp>& ops(EngineCanvas* c) { return *reinterpret_cast<FakeCanvas*>(c)->ops; }
 
-CanvasOp rectOp(const char* kind, const EngineRect& r, std::uint32_t argb) {
-  CanvasOp op;
-  op.kind = kind;
-  op.left = r.left;
-  op.top = r.top;
-  op.right = r.right;
-  op.bottom = r.bottom;
-  op.argb = argb;
-  return op;
-}
-
 // Decodes one UTF-8 code point at `i`, advancing it.
 char32_t decode(const std::string& s, std::size_t& i) {
   const auto b = static_cast<unsigned char>(s[i]);

@@ -10,56 +10,45 @@
 #include <vector>
 
 #include "engine/src/runtime/app_api.h"
+#include "toolkit/tests/harness/test_backend.h"
 
 namespace toolkit::testing {
-
-// One recorded canvas call.
-struct CanvasOp {
-  std::string kind{};  // "fillRect", "fillRoundedRect", "fillOval", "fillPath", "border",
-                       // "clipRect", "clipRoundedRect", "save", "saveLayer", "restore",
-                       // "translate", "text"
-  float left = 0, top = 0, right = 0, bottom = 0;
-  float radius = 0;  // top-left radius of rounded shapes, or the border width
-  std::uint32_t argb = 0;
-  float opacity = 1;   // saveLayer
-  std::string text{};  // the paragraph's text
-};
 
 // A stand-in engine behind the application interface: a fake clock, a queue of tasks and timers
 // run when the test says, frames recorded as canvas calls, crude but deterministic text metrics
 // (Latin half the size wide, CJK the full size), a clipboard and scripted channel answers.
-class FakeEngine {
+class FakeEngine final : public TestBackend {
  public:
   FakeEngine(double width = 800, double height = 600);
-  ~FakeEngine();
+  ~FakeEngine() override;
   FakeEngine(const FakeEngine&) = delete;
   FakeEngine& operator=(const FakeEngine&) = delete;
 
-  const EngineAppApi& api() const { return api_; }
+  const EngineAppApi& api() const override { return api_; }
 
   // Time.
-  std::int64_t now() const { return now_; }
+  std::int64_t now() const override { return now_; }
   // Runs posted tasks and timers that are due, repeatedly, without moving the clock.
-  void runDue();
+  void runDue() override;
   // Moves the clock to `micros`, firing timers on the way in order of their due times.
-  void advanceTo(std::int64_t micros);
+  void advanceTo(std::int64_t micros) override;
   std::size_t pendingTimers() const { return timers_.size(); }
 
   // Frames.
-  bool frameRequested() const { return frameRequested_; }
+  bool frameRequested() const override { return frameRequested_; }
   // Records a frame if one was requested; true when it did.
-  bool drawFrameIfRequested();
-  void drawFrame();
-  const std::vector<CanvasOp>& lastFrame() const { return ops_; }
-  int framesDrawn() const { return framesDrawn_; }
+  bool drawFrameIfRequested() override;
+  void drawFrame() override;
+  const std::vector<CanvasOp>& lastFrame() const override { return ops_; }
+  int framesDrawn() const override { return framesDrawn_; }
 
   // Input.
-  void send(const EngineEvent& event);
-  void resize(double width, double height);
-  void setDark(bool dark);
+  void send(const EngineEvent& event) override;
+  void resize(double width, double height) override;
+  void setDark(bool dark) override;
 
   // Services.
-  const std::string& clipboard() const { return clipboard_; }
+  const std::string& clipboard() const override { return clipboard_; }
   void setLocale(std::string tag) { locale_ = std::move(tag); }
   struct ChannelCall {
     std::string channel, method, arguments;

@@ -1,10 +1,13 @@
 #include "toolkit/tests/harness/tester.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "toolkit/src/widgets/selectable_text.h"
 #include "toolkit/src/widgets/text.h"
 #include "toolkit/src/widgets/tooltip.h"
+#include "toolkit/tests/harness/fake_engine.h"
+#include "toolkit/tests/harness/headless_backend.h"
 
 namespace toolkit::testing {
 
@@ -18,48 +21,64 @@ void collect(Element& e, const std::function<bool(const Element&)>& match,
 }
 }  // namespace
 
+bool onHeadlessEngine() {
+  const char* which = std::getenv("DAPPLET_TEST_ENGINE");
+  return which && std::string(which) == "headless";
+}
+
+namespace {
+std::unique_ptr<TestBackend> makeBackend(Size size) {
+  if (onHeadlessEngine()) return std::make_unique<HeadlessBackend>(size.width, size.height);
+  return std::make_unique<FakeEngine>(size.width, size.height);
+}
+}  // namespace
+
 Tester::Tester(ViewPtr root, std::vector<Override> overrides, Size size)
-    : fake_(size.width, size.height),
-      engine_(fake_.api()),
+    : backend_(makeBackend(size)),
+      engine_(std::make_unique<Engine>(backend_->api())),
       container_(std::move(overrides)),
-      app_(engine_, container_) {
-  app_.run(std::move(root));
+      app_(std::make_unique<App>(*engine_, container_)) {
+  app_->run(std::move(root));
   pump();
 }
 
-Tester::~Tester() { app_.shutdown(); }
+Tester::~Tester() {
+  app_->shutdown();
+  app_.reset();
+  engine_.reset();
+}
 
 bool Tester::pump() {
-  fake_.runDue();
-  const bool drew = fake_.drawFrameIfRequested();
-  fake_.runDue();
+  backend_->runDue();
+  const bool drew = backend_->drawFrameIfRequested();
+  backend_->runDue();
   return drew;
 }
 
 int Tester::pumpAndSettle(int maxFrames) {
   int frames = 0;
   pump();
-  while (fake_.frameRequested() && frames < maxFrames) {
-    fake_.advanceTo(fake_.now() + kFrameMicros);
-    fake_.drawFrameIfRequested();
+  while (backend_->frameRequested() && frames < maxFrames) {
+    backend_->advanceTo(backend_->now() + kFrameMicros);
+    backend_->drawFrameIfRequested();
     ++frames;
   }
   return frames;
 }
 
 void Tester::advance(std::chrono::milliseconds duration) {
-  const std::int64_t end = fake_.now() + duration.count() * 1000;
+  const std::int64_t end = backend_->now() + duration.count() * 1000;
   pump();
-  while (fake_.now() < end) {
-    fake_.advanceTo(std::min(end, fake_.now() + kFrameMicros));
-    fake_.drawFrameIfRequested();
+  while (backend_->now() < end) {
+    backend_->advanceTo(std::min(end, backend_->now() + kFrameMicros));
+    backend_->drawFrameIfRequested();
   }
   pump();
 }
 
 std::vector<Element*> Tester::findAll(const std::function<bool(const Element&)>& match) const {
   std::vector<Element*> out;
-  if (app_.root()) collect(*app_.root(), match, out);
+  if (app_->root()) collect(*app_->root(), match, out);
   return out;
 }
 
@@ -87,7 +106,7 @@ Element* Tester::findKey(const std::string& key) const {
 
 std::vector<std::string> Tester::paintedTexts() const {
   std::vector<std::string> out;
-  for (const auto& op : fake_.lastFrame()) {
+  for (const auto& op : backend_->lastFrame()) {
     if (op.kind == "text") out.push_back(op.text);
   }
   return out;
@@ -105,7 +124,7 @@ void Tester::sendPointer(std::uint32_t type, Point p, int button, float scrollY)
   e.y = p.y;
   e.button = static_cast<std::uint32_t>(button);
   e.scrollY = scrollY;
-  fake_.send(e);
+  backend_->send(e);
 }
 
 void Tester::sendKey(std::uint32_t type, std::uint32_t key, std::uint32_t modifiers) {
@@ -113,7 +132,7 @@ void Tester::sendKey(std::uint32_t type, std::uint32_t key, std::uint32_t modifi
   e.type = type;
   e.key = key;
   e.modifiers = modifiers;
-  fake_.send(e);
+  backend_->send(e);
   pump();
 }
 

@@ -3,25 +3,30 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "toolkit/src/core/app.h"
 #include "toolkit/src/core/views.h"
 #include "toolkit/src/engine/engine.h"
-#include "toolkit/tests/harness/fake_engine.h"
+#include "toolkit/tests/harness/test_backend.h"
 
 namespace toolkit::testing {
 
-// Runs a view tree on the fake engine and drives it like a user would: frames, time, pointer and
+// Whether the tests run on the engine's headless backend (DAPPLET_TEST_ENGINE=headless) rather
+// than on the fake engine.
+bool onHeadlessEngine();
+
+// Runs a view tree on a test engine and drives it like a user would: frames, time, pointer and
 // keys, with finders over the live element tree.
 class Tester {
  public:
   explicit Tester(ViewPtr root, std::vector<Override> overrides = {}, Size size = {800, 600});
   ~Tester();
 
-  FakeEngine& fake() { return fake_; }
-  App& app() { return app_; }
+  TestBackend& backend() { return *backend_; }
+  App& app() { return *app_; }
   ProviderContainer& container() { return container_; }
 
   // Runs due tasks and timers, then draws a frame if one was asked for. True when it drew.
@@ -62,16 +67,16 @@ class Tester {
   // Down and up.
   void pressKey(std::uint32_t key, std::uint32_t modifiers = 0);
 
-  const std::string& clipboard() const { return fake_.clipboard(); }
+  const std::string& clipboard() const { return backend_->clipboard(); }
 
  private:
   void sendPointer(std::uint32_t type, Point p, int button = 0, float scrollY = 0);
   void sendKey(std::uint32_t type, std::uint32_t key, std::uint32_t modifiers);
 
-  FakeEngine fake_;
-  Engine engine_;
+  std::unique_ptr<TestBackend> backend_;
+  std::unique_ptr<Engine> engine_;
   ProviderContainer container_;
-  App app_;
+  std::unique_ptr<App> app_;
 };
 
 }  // namespace toolkit::testing

@@ -23,7 +23,7 @@ using testing::Tester;
 
 // The application's background: the first full-window fill of the frame.
 Color background(Tester& t) {
-  for (const auto& op : t.fake().lastFrame()) {
+  for (const auto& op : t.backend().lastFrame()) {
     if (op.kind == "fillRect" && op.left == 0 && op.top == 0 && op.right == 800) {
       return Color(op.argb);
     }
@@ -50,20 +50,21 @@ TEST(AppViewTest, AChangeOfThemeModeAnimatesTheColoursOver200Milliseconds) {
   EXPECT_NEAR(mid.red(), (light.red() + dark.red()) / 2, 12);
   t.advance(90ms);
   EXPECT_NE(background(t), dark);
-  t.advance(20ms);
+  // Frames come 16 ms apart: by 230 ms the one past the end has been drawn.
+  t.advance(44ms);
   EXPECT_EQ(background(t), dark);
-  const int frames = t.fake().framesDrawn();
+  const int frames = t.backend().framesDrawn();
   t.advance(1s);
-  EXPECT_EQ(t.fake().framesDrawn(), frames);
+  EXPECT_EQ(t.backend().framesDrawn(), frames);
 }
 
 TEST(AppViewTest, SystemModeFollowsTheEnginesBrightnessPreference) {
   Tester t(inApp(Text("home"), ThemeMode::kSystem));
   EXPECT_EQ(background(t), lightTheme().colors.surface);
-  t.fake().setDark(true);
+  t.backend().setDark(true);
   t.advance(300ms);
   EXPECT_EQ(background(t), darkTheme().colors.surface);
-  t.fake().setDark(false);
+  t.backend().setDark(false);
   t.advance(300ms);
   EXPECT_EQ(background(t), lightTheme().colors.surface);
 }
@@ -114,7 +115,7 @@ TEST(IconsTest, EveryIconFitsItsGridAndDrawsAtTheRequestedSize) {
   }
   for (float size : {13.f, 18.f, 24.f}) {
     Tester t(Align(Alignment::topLeft(), Icon(icons::sun(), size, Color(0xFF000000))));
-    const auto& ops = t.fake().lastFrame();
+    const auto& ops = t.backend().lastFrame();
     ASSERT_EQ(ops.size(), 1u);
     EXPECT_EQ(ops[0].kind, "fillPath");
     EXPECT_GE(ops[0].left, 0);

@@ -98,7 +98,7 @@ TEST(ButtonTest, DisabledButtonsIgnoreTapsAndKeysAndLookDisabled) {
   // The disabled label is drawn in on-surface at 38 %.
   const Color disabled = testing::lightTheme().colors.onSurface.withOpacity(0.38);
   bool found = false;
-  for (const auto& op : t.fake().lastFrame()) {
+  for (const auto& op : t.backend().lastFrame()) {
     if (op.kind == "text" && op.text == "Copy colour") found = op.argb == disabled.argb();
   }
   EXPECT_TRUE(found);

@@ -53,6 +53,7 @@ TEST(FlexTest, FlexibleChildrenShareWhatTheOthersLeave) {
 }
 
 TEST(FlexTest, ALooseFlexibleTitleIsCutWhileItsNeighbourStaysWhole) {
+  float versionWidth = 0;
   for (float width : {600.f, 200.f, 120.f}) {
     Tester t(Align(Alignment::topLeft(),
                    SizedBox(width, 40,
@@ -60,10 +61,14 @@ TEST(FlexTest, ALooseFlexibleTitleIsCutWhileItsNeighbourStaysWhole) {
                                  Text("v0.1.0")},
                                 {.mainAxisSize = MainAxisSize::kMin}))));
     const Rect version = t.findText("v0.1.0")->globalRect();
-    EXPECT_FLOAT_EQ(version.width, 42) << width;  // 6 characters, each half of 14 wide
+    if (versionWidth == 0) versionWidth = version.width;
+    EXPECT_FLOAT_EQ(version.width, versionWidth) << width;  // never shortened
     EXPECT_LE(version.right(), width) << width;
     const Rect name = t.findText("A rather long application name")->globalRect();
     EXPECT_LE(name.right(), version.x) << width;
+    if (width < 200) {
+      EXPECT_LT(name.width, 100) << width;
+    }
   }
 }
 
@@ -106,7 +111,7 @@ TEST_F(ScrollTest, TheScrollBarDragsTheContentAndTheHeaderShowsContentUnderneath
   Tester t(page(), {}, {400, 600});
   const Color plain = testing::lightTheme().headerBar.background;
   auto headerColour = [&] {
-    for (const auto& op : t.fake().lastFrame()) {
+    for (const auto& op : t.backend().lastFrame()) {
       if (op.kind == "fillRect" && op.top == 0 && op.bottom == 64) return op.argb;
     }
     return 0u;

@@ -73,18 +73,28 @@ TEST(SelectableTextTest, DraggingSelectsAndCtrlCCopiesTheSelection) {
   Tester t(inApp(Align(Alignment::topLeft(),
                        SelectableText("rgb(26, 43, 60)", testing::lightTheme().text.bodyMedium))));
   const Rect r = t.findText("rgb(26, 43, 60)")->globalRect();
-  // 14 px text: every character but the space is 7 wide, the space 3.5.
+  // From the start to the middle: the first half of the text, whatever the font.
   t.pointerDown({r.x + 1, r.y + 5});
-  t.pointerMove({r.x + 7 * 3 + 1, r.y + 5});
-  t.pointerUp({r.x + 7 * 3 + 1, r.y + 5});
+  t.pointerMove({r.center().x, r.y + 5});
+  t.pointerUp({r.center().x, r.y + 5});
   t.pressKey('c', kControl);
-  EXPECT_EQ(t.clipboard(), "rgb");
-  // The selection is painted under the text.
+  const std::string half = t.clipboard();
+  EXPECT_GE(half.size(), 5u);
+  EXPECT_LE(half.size(), 10u);
+  EXPECT_EQ(half, std::string("rgb(26, 43, 60)").substr(0, half.size()));
+  // The selection is painted under the text, from its start.
   bool highlighted = false;
-  for (const auto& op : t.fake().lastFrame()) {
-    highlighted = highlighted || (op.kind == "fillRect" && op.left == r.x && op.right == r.x + 21);
+  for (const auto& op : t.backend().lastFrame()) {
+    highlighted = highlighted || (op.kind == "fillRect" && op.left == r.x && op.right > r.x + 10 &&
+                                  op.right < r.center().x + 8);
   }
   EXPECT_TRUE(highlighted);
+  // Dragging past the end takes the rest.
+  t.pointerDown({r.x + 1, r.y + 5});
+  t.pointerMove({r.right() + 40, r.y + 5});
+  t.pointerUp({r.right() + 40, r.y + 5});
+  t.pressKey('c', kControl);
+  EXPECT_EQ(t.clipboard(), "rgb(26, 43, 60)");
 }
 
 TEST(SelectableTextTest, TheContextMenuCopiesAndSelectsAll) {
@@ -121,7 +131,7 @@ TEST(SelectableTextTest, CopyIsOfferedOnlyWithASelectionAndFocusLeavingClearsIt)
   EXPECT_EQ(t.clipboard(), "#1A2B3C");
   const Color highlight = testing::lightTheme().colors.primary.withOpacity(0.4);
   auto highlighted = [&] {
-    for (const auto& op : t.fake().lastFrame()) {
+    for (const auto& op : t.backend().lastFrame()) {
       if (op.kind == "fillRect" && op.argb == highlight.argb()) return true;
     }
     return false;
@@ -140,7 +150,7 @@ TEST(AnimatedColorBoxTest, MovesLinearlyToTheNewColourOverItsDuration) {
                        {.color = colour, .duration = 120ms, .child = SizedBox(140, 140)});
                  })));
   auto fill = [&] {
-    for (const auto& op : t.fake().lastFrame()) {
+    for (const auto& op : t.backend().lastFrame()) {
       if (op.kind == "fillRect" && op.right - op.left == 140) return Color(op.argb);
     }
     return Color();
@@ -149,8 +159,8 @@ TEST(AnimatedColorBoxTest, MovesLinearlyToTheNewColourOverItsDuration) {
   colour = Color(0xFFFFFFFF);
   t.app().markNeedsBuild();
   t.pump();  // the frame that starts the animation
-  t.advance(60ms);
-  // Frames come every 16 ms: near the middle at 60 ms.
+  t.advance(64ms);
+  // Frames come every 16 ms: past the middle at 64 ms.
   const int mid = fill().red();
   EXPECT_GE(mid, 0x70);
   EXPECT_LE(mid, 0x90);
@@ -158,9 +168,9 @@ TEST(AnimatedColorBoxTest, MovesLinearlyToTheNewColourOverItsDuration) {
   t.advance(70ms);
   EXPECT_EQ(fill(), Color(0xFFFFFFFF));
   // At rest again: no more frames.
-  const int frames = t.fake().framesDrawn();
+  const int frames = t.backend().framesDrawn();
   t.advance(500ms);
-  EXPECT_EQ(t.fake().framesDrawn(), frames);
+  EXPECT_EQ(t.backend().framesDrawn(), frames);
 }
 
 }  // namespace
