@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,28 @@ void BM_FrameAfterProviderChange(benchmark::State& state) {
   state.counters["texts"] = static_cast<double>(t.paintedTexts().size());
 }
 BENCHMARK(BM_FrameAfterProviderChange)->Unit(benchmark::kMicrosecond);
+
+// The same on the engine's headless backend: the toolkit's frame plus the engine's text layout
+// of the changed line and the rasterising of the damaged area (the swatch and the HEX value).
+void BM_FrameAfterProviderChangeOnHeadlessEngine(benchmark::State& state) {
+  setenv("DAPPLET_TEST_ENGINE", "headless", 1);
+  testing::Tester t(
+      Application({.lightTheme = ThemeData::fromSeed(Color(0xFF3D5AFE), Brightness::kLight),
+                   .darkTheme = ThemeData::fromSeed(Color(0xFF3D5AFE), Brightness::kDark),
+                   .themeMode = ThemeMode::kLight,
+                   .home = pickerLikeScreen()}),
+      {}, {1100, 760});
+  unsetenv("DAPPLET_TEST_ENGINE");
+  auto& notifier = t.container().notifier(sampleProvider);
+  t.advance(std::chrono::seconds(1));
+  std::uint32_t n = 0;
+  for (auto _ : state) {
+    notifier.next(Color(0xFF000000 | (++n * 2654435761u & 0xFFFFFF)));
+    t.backend().runDue();  // the engine draws the requested frame
+  }
+  state.counters["frames"] = t.backend().framesDrawn();
+}
+BENCHMARK(BM_FrameAfterProviderChangeOnHeadlessEngine)->Unit(benchmark::kMicrosecond);
 
 // The same frame without a rebuild (the engine asking for a redraw): layout and paint only.
 void BM_LayoutAndPaintOnly(benchmark::State& state) {

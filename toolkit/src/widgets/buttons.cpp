@@ -20,7 +20,7 @@ Color disabledContent(const ThemeData& t) {
 
 }  // namespace
 
-ViewPtr IconButton(IconButtonProps props) {
+ViewPtr IconButton(const IconButtonProps& props) {
   ViewPtr button = make<Builder>([props](BuildContext& context) {
     const ThemeData& theme = themeOf(context);
     const Color base = props.color.value_or(theme.colors.onSurfaceVariant);
@@ -37,7 +37,7 @@ ViewPtr IconButton(IconButtonProps props) {
   return Tooltip(props.tooltip, std::move(button));
 }
 
-ViewPtr FilledButton(FilledButtonProps props) {
+ViewPtr FilledButton(const FilledButtonProps& props) {
   return make<Builder>([props](BuildContext& context) {
     const ThemeData& theme = themeOf(context);
     return Tappable(
@@ -60,7 +60,7 @@ ViewPtr FilledButton(FilledButtonProps props) {
   });
 }
 
-ViewPtr TextButton(TextButtonProps props) {
+ViewPtr TextButton(const TextButtonProps& props) {
   return make<Builder>([props](BuildContext& context) {
     const ThemeData& theme = themeOf(context);
     return Tappable(

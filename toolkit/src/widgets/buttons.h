@@ -19,7 +19,7 @@ struct IconButtonProps {
 };
 
 // A round 40 x 40 button showing an icon.
-ViewPtr IconButton(IconButtonProps props);
+ViewPtr IconButton(const IconButtonProps& props);
 
 struct FilledButtonProps {
   std::string label{};
@@ -28,7 +28,7 @@ struct FilledButtonProps {
 };
 
 // The design system's filled button: primary colour, 40 high, label in the large label style.
-ViewPtr FilledButton(FilledButtonProps props);
+ViewPtr FilledButton(const FilledButtonProps& props);
 
 struct TextButtonProps {
   std::string label{};
@@ -36,6 +36,6 @@ struct TextButtonProps {
 };
 
 // A button that is only its label, for dialog actions.
-ViewPtr TextButton(TextButtonProps props);
+ViewPtr TextButton(const TextButtonProps& props);
 
 }  // namespace toolkit

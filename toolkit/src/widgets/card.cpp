@@ -17,7 +17,7 @@ ViewPtr Divider() {
   });
 }
 
-ViewPtr Card(ViewPtr child) {
+ViewPtr Card(const ViewPtr& child) {
   return make<Builder>([child](BuildContext& context) {
     const CardTheme& card = themeOf(context).card;
     return DecoratedBox({.color = card.fill,

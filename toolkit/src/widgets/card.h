@@ -9,6 +9,6 @@ ViewPtr Divider();
 
 // A surface in the theme's card style (fill, corner radius, inner border); the child is
 // clipped to its shape.
-ViewPtr Card(ViewPtr child);
+ViewPtr Card(const ViewPtr& child);
 
 }  // namespace toolkit

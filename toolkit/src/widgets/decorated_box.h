@@ -18,7 +18,6 @@ struct BoxDecoration {
   float elevation = 0;
   // Clip the child to the rounded shape.
   bool clip = false;
-  friend bool operator==(const BoxDecoration&, const BoxDecoration&) = default;
 };
 
 class DecoratedBoxView final : public RenderView {

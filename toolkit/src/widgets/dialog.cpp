@@ -84,7 +84,7 @@ ViewPtr DialogPanel(const BuildContext& context, ViewPtr content, std::vector<Vi
       DecoratedBox(
           {.color = theme.colors.surfaceContainerHigh, .radius = 28, .elevation = 3},
           Padding(EdgeInsets::all(24),
-                  Column({content, Gap(0, 24),
+                  Column({std::move(content), Gap(0, 24),
                           Row(std::move(actions),
                               {.mainAxisAlignment = MainAxisAlignment::kEnd, .spacing = 8})},
                          {.crossAxisAlignment = CrossAxisAlignment::kStretch,
@@ -124,8 +124,9 @@ std::shared_ptr<OverlayEntry> showAboutDialog(BuildContext& context, AboutDialog
       }});
 }
 
-std::shared_ptr<OverlayEntry> showLicensePage(BuildContext& context, std::string applicationName,
-                                              std::string applicationVersion) {
+std::shared_ptr<OverlayEntry> showLicensePage(BuildContext& context,
+                                              const std::string& applicationName,
+                                              const std::string& applicationVersion) {
   OverlayState* overlay = overlayOf(context);
   if (!overlay) return nullptr;
   auto holder = std::make_shared<std::weak_ptr<OverlayEntry>>();

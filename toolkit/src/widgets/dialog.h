@@ -44,7 +44,8 @@ struct AboutDialogProps {
 std::shared_ptr<OverlayEntry> showAboutDialog(BuildContext& context, AboutDialogProps props);
 
 // The licence page over everything: every registered licence, with a back button.
-std::shared_ptr<OverlayEntry> showLicensePage(BuildContext& context, std::string applicationName,
-                                              std::string applicationVersion);
+std::shared_ptr<OverlayEntry> showLicensePage(BuildContext& context,
+                                              const std::string& applicationName,
+                                              const std::string& applicationVersion);
 
 }  // namespace toolkit

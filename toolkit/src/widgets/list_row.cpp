@@ -10,7 +10,7 @@
 
 namespace toolkit {
 
-ViewPtr ListRow(ListRowProps props) {
+ViewPtr ListRow(const ListRowProps& props) {
   return make<Builder>([props](BuildContext& context) -> ViewPtr {
     const ThemeData& theme = themeOf(context);
     auto content = [props, &theme, &context](const Interaction& s) {
@@ -29,7 +29,7 @@ ViewPtr ListRow(ListRowProps props) {
   });
 }
 
-ViewPtr SwitchRow(SwitchRowProps props) {
+ViewPtr SwitchRow(const SwitchRowProps& props) {
   std::function<void()> onTap;
   if (props.onChanged) onTap = [props] { props.onChanged(!props.value); };
   return ListRow(

@@ -17,7 +17,7 @@ struct ListRowProps {
 };
 
 // A compact (dense) one-line list row, 48 high: leading, title, trailing.
-ViewPtr ListRow(ListRowProps props);
+ViewPtr ListRow(const ListRowProps& props);
 
 struct SwitchRowProps {
   std::string title{};
@@ -27,6 +27,6 @@ struct SwitchRowProps {
 };
 
 // A list row with a switch at its end; a click anywhere on the row flips it.
-ViewPtr SwitchRow(SwitchRowProps props);
+ViewPtr SwitchRow(const SwitchRowProps& props);
 
 }  // namespace toolkit

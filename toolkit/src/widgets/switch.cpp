@@ -49,7 +49,7 @@ class SwitchPainter final : public RenderView {
 
 }  // namespace
 
-ViewPtr Switch(SwitchProps props) {
+ViewPtr Switch(const SwitchProps& props) {
   std::function<void()> onTap;
   if (props.onChanged) onTap = [props] { props.onChanged(!props.value); };
   const bool value = props.value;

@@ -13,6 +13,6 @@ struct SwitchProps {
 };
 
 // The design system's switch: a 52 x 32 track with a thumb that grows when on.
-ViewPtr Switch(SwitchProps props);
+ViewPtr Switch(const SwitchProps& props);
 
 }  // namespace toolkit

@@ -47,7 +47,7 @@ TEST(AppViewTest, AChangeOfThemeModeAnimatesTheColoursOver200Milliseconds) {
   EXPECT_NE(mid, light);
   EXPECT_NE(mid, dark);
   // Linear: close to halfway at 96 ms of 200.
-  EXPECT_NEAR(mid.red(), (light.red() + dark.red()) / 2, 12);
+  EXPECT_NEAR(mid.red(), (light.red() + dark.red()) / 2.0, 12);
   t.advance(90ms);
   EXPECT_NE(background(t), dark);
   // Frames come 16 ms apart: by 230 ms the one past the end has been drawn.

@@ -36,8 +36,9 @@ TEST(WrapTest, TilesFlowIntoRunsWithSpacingInBothDirections) {
              {}, {800, 2000});
     for (int i = 0; i < 24; ++i) {
       const Rect r = t.findKey("tile" + std::to_string(i))->globalRect();
+      const int run = i / c.perRun;
       EXPECT_FLOAT_EQ(r.x, static_cast<float>(i % c.perRun) * 66) << c.width << " tile " << i;
-      EXPECT_FLOAT_EQ(r.y, static_cast<float>(i / c.perRun) * 66) << c.width << " tile " << i;
+      EXPECT_FLOAT_EQ(r.y, static_cast<float>(run) * 66) << c.width << " tile " << i;
     }
   }
 }
