@@ -73,3 +73,10 @@ else()
   add_library(dapplet_fontconfig INTERFACE)
   target_link_libraries(dapplet_fontconfig INTERFACE PkgConfig::DAPPLET_FONTCONFIG)
 endif()
+
+# The Linux port's window system and session bus.
+if(NOT WIN32)
+  find_package(X11 REQUIRED)
+  pkg_check_modules(DBUS REQUIRED IMPORTED_TARGET dbus-1)
+  pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
+endif()

@@ -1,0 +1,112 @@
+#include "engine/src/x11/x11_clipboard.h"
+
+#include <X11/Xatom.h>
+
+namespace engine::x11 {
+
+std::string latin1FromUtf8(const std::string& utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    size_t length = lead < 0x80           ? 1
+                    : (lead >> 5) == 0x6  ? 2
+                    : (lead >> 4) == 0xE  ? 3
+                    : (lead >> 3) == 0x1E ? 4
+                                          : 0;
+    bool valid = length > 0 && i + length <= utf8.size();
+    uint32_t c = length == 1   ? lead
+                 : length == 2 ? lead & 0x1F
+                 : length == 3 ? lead & 0x0F
+                               : lead & 0x07;
+    for (size_t k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next & 0xC0) != 0x80) valid = false;
+      c = (c << 6) | (next & 0x3F);
+    }
+    if (!valid) {
+      out.push_back('?');
+      ++i;
+      continue;
+    }
+    out.push_back(c <= 0xFF ? static_cast<char>(c) : '?');
+    i += length;
+  }
+  return out;
+}
+
+Clipboard::Clipboard(Display* display)
+    : display_(display),
+      // An unmapped window of our own: selection requests come to it whatever becomes of the
+      // view.
+      owner_(XCreateSimpleWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, 0)),
+      clipboard_(XInternAtom(display, "CLIPBOARD", False)),
+      targets_(XInternAtom(display, "TARGETS", False)),
+      utf8_(XInternAtom(display, "UTF8_STRING", False)),
+      timestampProbe_(XInternAtom(display, "_OSTREL_TIMESTAMP", False)) {
+  XSelectInput(display_, owner_, PropertyChangeMask);
+}
+
+Clipboard::~Clipboard() { XDestroyWindow(display_, owner_); }
+
+Time Clipboard::serverTime() {
+  // ICCCM wants a real timestamp for ownership; a property change on our own window yields one
+  // without waiting for user input.
+  XChangeProperty(display_, owner_, timestampProbe_, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  XEvent event;
+  XWindowEvent(display_, owner_, PropertyChangeMask, &event);
+  return event.xproperty.time;
+}
+
+void Clipboard::setText(const std::string& utf8) {
+  text_ = utf8;
+  ownedSince_ = serverTime();
+  XSetSelectionOwner(display_, clipboard_, owner_, ownedSince_);
+  owned_ = XGetSelectionOwner(display_, clipboard_) == owner_;
+  XFlush(display_);
+}
+
+bool Clipboard::handleEvent(const XEvent& event) {
+  if (event.xany.window != owner_) return false;
+  if (event.type == SelectionRequest) serve(event.xselectionrequest);
+  if (event.type == SelectionClear && event.xselectionclear.selection == clipboard_) {
+    owned_ = false;
+    text_.clear();
+  }
+  return true;
+}
+
+void Clipboard::serve(const XSelectionRequestEvent& request) {
+  // Obsolete clients name no property; the target then serves as one.
+  const Atom property = request.property != None ? request.property : request.target;
+  bool served = false;
+  if (request.selection == clipboard_ && owned_ &&
+      (request.time == CurrentTime || request.time >= ownedSince_)) {
+    // Larger texts would need the incremental protocol; a colour value never comes near this.
+    const auto limit = static_cast<size_t>(XMaxRequestSize(display_)) * 4 - 64;
+    if (request.target == targets_) {
+      const Atom offered[] = {targets_, utf8_, XA_STRING};
+      XChangeProperty(display_, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(offered), 3);
+      served = true;
+    } else if ((request.target == utf8_ || request.target == XA_STRING) && text_.size() < limit) {
+      const std::string data = request.target == utf8_ ? text_ : latin1FromUtf8(text_);
+      XChangeProperty(display_, request.requestor, property, request.target, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(data.data()),
+                      static_cast<int>(data.size()));
+      served = true;
+    }
+  }
+  XEvent reply{};
+  reply.xselection.type = SelectionNotify;
+  reply.xselection.display = display_;
+  reply.xselection.requestor = request.requestor;
+  reply.xselection.selection = request.selection;
+  reply.xselection.target = request.target;
+  reply.xselection.property = served ? property : None;
+  reply.xselection.time = request.time;
+  XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
+  XFlush(display_);
+}
+
+}  // namespace engine::x11

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+namespace engine::x11 {
+
+// The CLIPBOARD selection, owned while the program has put text on it and served to other
+// programs as TARGETS, UTF8_STRING and STRING. X keeps no copy: the text lives here, so it is
+// there for others only while the program runs.
+class Clipboard {
+ public:
+  explicit Clipboard(Display* display);
+  ~Clipboard();
+  Clipboard(const Clipboard&) = delete;
+  Clipboard& operator=(const Clipboard&) = delete;
+
+  void setText(const std::string& utf8);
+  // Whether this program owns the selection, and the text it serves.
+  bool owned() const { return owned_; }
+  const std::string& text() const { return text_; }
+
+  // Serves requests for the selection and notices its loss; true for events that were its own.
+  bool handleEvent(const XEvent& event);
+
+ private:
+  void serve(const XSelectionRequestEvent& request);
+  Time serverTime();
+
+  Display* display_;
+  Window owner_;
+  Atom clipboard_, targets_, utf8_, timestampProbe_;
+  std::string text_;
+  Time ownedSince_ = CurrentTime;
+  bool owned_ = false;
+};
+
+// The text as ISO 8859-1 for the STRING target; characters outside it become '?'. Malformed
+// UTF-8 bytes count as one character each.
+std::string latin1FromUtf8(const std::string& utf8);
+
+}  // namespace engine::x11

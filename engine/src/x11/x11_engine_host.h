@@ -1,0 +1,140 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/src/runtime/clock.h"
+#include "engine/src/runtime/engine_project.h"
+
+// The engine as an X11 host sees it: create an engine for a project, start it in a view
+// controller, hand its view window to the top-level window, get registrars for native plugins,
+// and the next-frame callback, forced redraw, font reload, monitor DPI and the desktop's
+// light/dark preference.
+
+namespace engine {
+class ChannelRegistry;
+class Engine;
+class TaskQueue;
+}  // namespace engine
+
+namespace engine::x11 {
+
+class Appearance;
+class Clipboard;
+class RunLoop;
+class X11Engine;
+class X11View;
+
+// What a native plugin gets at registration: the engine's channels and task queue, the display,
+// the view and the top-level window that holds it, and a look at X events.
+class X11PluginRegistrar {
+ public:
+  X11PluginRegistrar(X11Engine& engine, std::string pluginName)
+      : engine_(engine), name_(std::move(pluginName)) {}
+
+  const std::string& pluginName() const { return name_; }
+  ChannelRegistry& channels();
+  TaskQueue& tasks();
+  Display* display() const;
+  Window view() const;
+  // The top-level window that holds the view, looked up when asked; None before the host took
+  // the view.
+  Window topLevelWindow() const;
+  // Physical pixels per logical pixel.
+  double scale() const;
+
+  // Sees every X event the engine is offered, before the host; returns true to consume it.
+  void addEventFilter(std::function<bool(XEvent&)> filter);
+  // Keeps the plugin's object alive as long as the engine, and releases it after the
+  // application has shut down.
+  void keep(std::shared_ptr<void> plugin) { kept_.push_back(std::move(plugin)); }
+
+ private:
+  friend class X11Engine;
+  X11Engine& engine_;
+  std::string name_;
+  std::vector<std::function<bool(XEvent&)>> filters_;
+  std::vector<std::shared_ptr<void>> kept_;
+};
+
+// An engine for one project. It runs once a view controller has started it.
+class X11Engine {
+ public:
+  explicit X11Engine(EngineProject project);
+  ~X11Engine();
+  X11Engine(const X11Engine&) = delete;
+  X11Engine& operator=(const X11Engine&) = delete;
+
+  // The registrar for a plugin's registration name; null before the engine runs.
+  X11PluginRegistrar* registrar(const std::string& pluginName);
+  // Runs once, on the UI thread, after the next frame has been presented.
+  void setNextFrameCallback(std::function<void()> callback);
+  void reloadFonts();
+
+  bool running() const { return core_ != nullptr; }
+  Engine* core() { return core_.get(); }
+  X11View* view() { return view_.get(); }
+  // Why the last start failed.
+  const std::string& startError() const { return startError_; }
+
+ private:
+  friend class X11ViewController;
+  friend class X11PluginRegistrar;
+
+  bool start(Display* display, RunLoop& loop, int width, int height);
+  bool handleEvent(XEvent& event);
+  void watchRootProperties();
+
+  EngineProject project_;
+  SystemClock clock_;
+  Display* display_ = nullptr;
+  RunLoop* loop_ = nullptr;
+  std::string startError_;
+  std::function<void(bool)> appearanceChanged_;
+  // Destroyed bottom up: the application shuts down while the plugins and the view still serve
+  // it, then the plugins go, then the view and the services behind it.
+  std::unique_ptr<Appearance> appearance_;
+  std::unique_ptr<Clipboard> clipboard_;
+  std::unique_ptr<X11View> view_;
+  std::map<std::string, std::unique_ptr<X11PluginRegistrar>> registrars_;
+  std::unique_ptr<Engine> core_;
+};
+
+// Owns a running engine and its view.
+class X11ViewController {
+ public:
+  // Starts the engine with a view of `width` x `height` physical pixels: loads the application
+  // and calls its entry. Nothing when the view or the engine cannot start.
+  static std::unique_ptr<X11ViewController> create(Display* display, RunLoop& loop, int width,
+                                                   int height, std::unique_ptr<X11Engine> engine);
+  ~X11ViewController();
+  X11ViewController(const X11ViewController&) = delete;
+  X11ViewController& operator=(const X11ViewController&) = delete;
+
+  X11Engine& engine() { return *engine_; }
+  // The view's window, for the host to make its content.
+  Window viewWindow() const;
+  // Schedules a frame even if the first frame was already produced.
+  void forceRedraw();
+  // The engine's (and its plugins') look at an X event before the host's own handling; true when
+  // it was handled.
+  bool handleEvent(XEvent& event);
+  // Called when the desktop's light/dark preference changes.
+  void setAppearanceCallback(std::function<void(bool dark)> callback);
+
+ private:
+  explicit X11ViewController(std::unique_ptr<X11Engine> engine) : engine_(std::move(engine)) {}
+  std::unique_ptr<X11Engine> engine_;
+};
+
+// The DPI of the display's monitors (Xft.dpi; 96 = 100 %).
+int monitorDpi(Display* display);
+// The desktop's light/dark preference now.
+bool desktopPrefersDark();
+
+}  // namespace engine::x11

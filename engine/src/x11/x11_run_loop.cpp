@@ -1,0 +1,135 @@
+#include "engine/src/x11/x11_run_loop.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+
+namespace engine::x11 {
+
+RunLoop::RunLoop(Display* display)
+    : display_(display),
+      wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      timerFd_(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)) {}
+
+RunLoop::~RunLoop() {
+  for (TaskQueue* queue : queues_) queue->setWakeHook(nullptr);
+  if (wakeFd_ >= 0) close(wakeFd_);
+  if (timerFd_ >= 0) close(timerFd_);
+}
+
+void RunLoop::addTaskQueue(TaskQueue& queue) {
+  queues_.push_back(&queue);
+  queue.setWakeHook([this] { wake(); });
+  wake();
+}
+
+void RunLoop::removeTaskQueue(TaskQueue& queue) {
+  queue.setWakeHook(nullptr);
+  std::erase(queues_, &queue);
+}
+
+void RunLoop::addWatch(int fd, std::function<void()> onReadable) {
+  if (fd >= 0) watches_.push_back({fd, std::move(onReadable)});
+}
+
+void RunLoop::removeWatch(int fd) {
+  std::erase_if(watches_, [fd](const Watch& w) { return w.fd == fd; });
+}
+
+namespace {
+
+// Clears a counter descriptor (eventfd, timerfd) so that poll sleeps again.
+void drain(int fd) {
+  uint64_t count;
+  [[maybe_unused]] const ssize_t got = read(fd, &count, sizeof count);
+}
+
+}  // namespace
+
+void RunLoop::wake() {
+  const uint64_t one = 1;
+  // A full counter already means "wake up"; nothing is lost when the write fails.
+  [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+}
+
+void RunLoop::runTasks() {
+  // A copy: a task may add or remove queues.
+  const std::vector<TaskQueue*> queues = queues_;
+  for (TaskQueue* queue : queues) {
+    if (quit_) return;
+    if (std::find(queues_.begin(), queues_.end(), queue) != queues_.end()) queue->runDue();
+  }
+}
+
+void RunLoop::armTimer() {
+  std::optional<int64_t> wait;
+  for (TaskQueue* queue : queues_) {
+    const auto deadline = queue->nextDeadlineMicros();
+    if (!deadline) continue;
+    const int64_t delay = std::max<int64_t>(0, *deadline - queue->clock().nowMicros());
+    wait = wait ? std::min(*wait, delay) : delay;
+  }
+  itimerspec spec{};
+  if (wait) {
+    // Zero would disarm the timer; a due timer fires after a nanosecond instead.
+    const int64_t nanos = std::max<int64_t>(1, *wait * 1000);
+    spec.it_value.tv_sec = static_cast<time_t>(nanos / 1'000'000'000);
+    spec.it_value.tv_nsec = static_cast<long>(nanos % 1'000'000'000);
+  }
+  timerfd_settime(timerFd_, 0, &spec, nullptr);
+}
+
+void RunLoop::run(const std::function<void(XEvent&)>& handler) {
+  quit_ = false;
+  std::vector<pollfd> fds;
+  while (!quit_) {
+    while (!quit_ && XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      // The input method sees key events first and may keep them (composing).
+      if (XFilterEvent(&event, None)) continue;
+      handler(event);
+    }
+    if (quit_) break;
+    runTasks();
+    if (quit_) break;
+    XFlush(display_);
+    // Tasks may have read events into Xlib's queue, or posted more tasks: no sleeping then.
+    const bool morePosted = std::any_of(queues_.begin(), queues_.end(),
+                                        [](TaskQueue* q) { return q->hasPostedTasks(); });
+    if (morePosted || XEventsQueued(display_, QueuedAlready) > 0) continue;
+    armTimer();
+
+    fds.clear();
+    fds.push_back({ConnectionNumber(display_), POLLIN, 0});
+    fds.push_back({wakeFd_, POLLIN, 0});
+    fds.push_back({timerFd_, POLLIN, 0});
+    for (const Watch& w : watches_) fds.push_back({w.fd, POLLIN, 0});
+    if (poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (fds[1].revents & POLLIN) drain(wakeFd_);
+    if (fds[2].revents & POLLIN) drain(timerFd_);
+    if (fds[0].revents & (POLLHUP | POLLERR)) break;  // the X server went away
+    for (size_t i = 3; i < fds.size(); ++i) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      // Looked up again: an earlier callback may have removed the watch.
+      const int fd = fds[i].fd;
+      auto it = std::find_if(watches_.begin(), watches_.end(),
+                             [fd](const Watch& w) { return w.fd == fd; });
+      if (it != watches_.end()) {
+        auto callback = it->onReadable;
+        callback();
+      }
+    }
+  }
+}
+
+}  // namespace engine::x11

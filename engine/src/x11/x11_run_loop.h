@@ -1,0 +1,55 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <vector>
+
+#include "engine/src/runtime/task_queue.h"
+
+namespace engine::x11 {
+
+// The UI thread's loop: it sleeps in poll() on the X connection, a timer descriptor armed for the
+// earliest timer of the task queues it carries, a wake-up descriptor that posting a task from any
+// thread signals, and any further descriptors it was asked to watch. X events go to the handler
+// given to run(), one at a time, after the input method had its look.
+class RunLoop {
+ public:
+  explicit RunLoop(Display* display);
+  ~RunLoop();
+  RunLoop(const RunLoop&) = delete;
+  RunLoop& operator=(const RunLoop&) = delete;
+
+  // The queue's wake hook is set to this loop's; remove it before the queue goes away.
+  void addTaskQueue(TaskQueue& queue);
+  void removeTaskQueue(TaskQueue& queue);
+  // Calls `onReadable` on the UI thread whenever `fd` has data.
+  void addWatch(int fd, std::function<void()> onReadable);
+  void removeWatch(int fd);
+
+  // Until quit().
+  void run(const std::function<void(XEvent&)>& handler);
+  // Ends run() after the current event or task.
+  void quit() { quit_ = true; }
+
+  // Any thread: makes a sleeping loop look at its queues.
+  void wake();
+
+ private:
+  void runTasks();
+  void armTimer();
+
+  struct Watch {
+    int fd;
+    std::function<void()> onReadable;
+  };
+
+  Display* display_;
+  int wakeFd_;
+  int timerFd_;
+  std::vector<TaskQueue*> queues_;
+  std::vector<Watch> watches_;
+  bool quit_ = false;
+};
+
+}  // namespace engine::x11

@@ -1,0 +1,308 @@
+#include "engine/src/x11/x11_view.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "engine/src/core/engine.h"
+#include "engine/src/x11/x11_appearance.h"
+#include "engine/src/x11/x11_clipboard.h"
+#include "engine/src/x11/x11_keys.h"
+#include "engine/src/x11/x11_locale.h"
+
+namespace engine::x11 {
+
+namespace {
+
+// One wheel notch, in logical pixels: three lines of body text.
+constexpr double kWheelStep = 48;
+
+constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
+                            ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            EnterWindowMask | LeaveWindowMask | FocusChangeMask;
+
+std::string utf8For(uint32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<X11View> X11View::create(Display* display, int width, int height, int dpi,
+                                         Clipboard& clipboard, const Appearance& appearance) {
+  const int screen = DefaultScreen(display);
+  Visual* visual = DefaultVisual(display, screen);
+  const int depth = DefaultDepth(display, screen);
+  if (!Presenter::supports(visual, depth)) return nullptr;
+  XSetWindowAttributes attributes{};
+  // No background: every pixel comes from a frame, and the server should not clear it first.
+  attributes.background_pixmap = None;
+  attributes.bit_gravity = NorthWestGravity;
+  attributes.event_mask = kEventMask;
+  const Window window = XCreateWindow(
+      display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(std::max(1, width)),
+      static_cast<unsigned>(std::max(1, height)), 0, depth, InputOutput, visual,
+      CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
+  if (!window) return nullptr;
+  return std::unique_ptr<X11View>(
+      new X11View(display, window, visual, depth, width, height, dpi, clipboard, appearance));
+}
+
+X11View::X11View(Display* display, Window window, Visual* visual, int depth, int width, int height,
+                 int dpi, Clipboard& clipboard, const Appearance& appearance)
+    : display_(display),
+      window_(window),
+      presenter_(display, window, visual, depth),
+      clipboard_(clipboard),
+      appearance_(appearance),
+      width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      scale_(dpi / 96.0) {
+  // Held keys then repeat as presses without releases in between, which tells a repeat from a
+  // new press.
+  Bool supported = False;
+  XkbSetDetectableAutoRepeat(display_, True, &supported);
+  detectableRepeat_ = supported == True;
+  openInputMethod();
+}
+
+X11View::~X11View() {
+  if (inputContext_) XDestroyIC(inputContext_);
+  if (inputMethod_) XCloseIM(inputMethod_);
+  XDestroyWindow(display_, window_);
+}
+
+void X11View::openInputMethod() {
+  // The input method turns keys into text for the layout, dead keys and compose sequences
+  // included. Without one, text comes from the key symbols.
+  if (!XSupportsLocale()) return;
+  XSetLocaleModifiers("");
+  inputMethod_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+  if (!inputMethod_) return;
+  inputContext_ = XCreateIC(inputMethod_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                            XNClientWindow, window_, XNFocusWindow, window_, nullptr);
+  if (!inputContext_) return;
+  long filterMask = 0;
+  if (!XGetICValues(inputContext_, XNFilterEvents, &filterMask, nullptr)) {
+    XSelectInput(display_, window_, kEventMask | filterMask);
+  }
+}
+
+EngineViewMetrics X11View::metrics() const { return {width_ / scale_, height_ / scale_, scale_}; }
+
+void X11View::setDpi(int dpi) {
+  const double scale = dpi / 96.0;
+  if (scale == scale_) return;
+  scale_ = scale;
+  EngineEvent event{};
+  event.type = ENGINE_EVENT_METRICS;
+  dispatch(event);
+}
+
+void X11View::present(Framebuffer& framebuffer) {
+  shown_ = &framebuffer;
+  presenter_.present(framebuffer, framebuffer.takeDamage());
+}
+
+void X11View::setClipboardText(const std::string& text) { clipboard_.setText(text); }
+
+bool X11View::prefersDark() const { return appearance_.prefersDark(); }
+
+std::string X11View::systemLocale() const { return systemLocaleTag(); }
+
+void X11View::writeOutput(int stream, const std::string& text) {
+  const int fd = stream == 2 ? STDERR_FILENO : STDOUT_FILENO;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+void X11View::dispatch(EngineEvent& event) {
+  if (engine_) engine_->dispatch(event);
+}
+
+bool X11View::handleEvent(XEvent& event) {
+  if (event.xany.window != window_) return false;
+  EngineEvent e{};
+  switch (event.type) {
+    case Expose:
+      // The server forgot what was there (the window was mapped or uncovered): show the whole
+      // last frame once the burst of exposures is over.
+      if (event.xexpose.count == 0 && shown_) presenter_.present(*shown_, {shown_->bounds()});
+      break;
+    case ConfigureNotify:
+      if (event.xconfigure.width != width_ || event.xconfigure.height != height_) {
+        width_ = event.xconfigure.width;
+        height_ = event.xconfigure.height;
+        e.type = ENGINE_EVENT_METRICS;
+        dispatch(e);
+      }
+      break;
+    case ButtonPress:
+    case ButtonRelease:
+      onButton(event.xbutton, event.type == ButtonPress);
+      break;
+    case MotionNotify:
+      e.type = ENGINE_EVENT_POINTER_MOVE;
+      e.x = event.xmotion.x / scale_;
+      e.y = event.xmotion.y / scale_;
+      e.modifiers = modifiersForState(event.xmotion.state);
+      dispatch(e);
+      break;
+    case EnterNotify:
+    case LeaveNotify:
+      // Crossings caused by grabs (a window manager's move, a menu) are not the pointer moving.
+      if (event.xcrossing.mode != NotifyNormal) break;
+      e.type = event.type == EnterNotify ? ENGINE_EVENT_POINTER_ENTER : ENGINE_EVENT_POINTER_LEAVE;
+      e.x = event.xcrossing.x / scale_;
+      e.y = event.xcrossing.y / scale_;
+      e.modifiers = modifiersForState(event.xcrossing.state);
+      dispatch(e);
+      break;
+    case FocusIn:
+    case FocusOut:
+      if (event.xfocus.detail == NotifyPointer || event.xfocus.mode == NotifyGrab ||
+          event.xfocus.mode == NotifyUngrab) {
+        break;
+      }
+      if (inputContext_) {
+        if (event.type == FocusIn)
+          XSetICFocus(inputContext_);
+        else
+          XUnsetICFocus(inputContext_);
+      }
+      if (event.type == FocusOut) keysDown_.clear();
+      e.type = event.type == FocusIn ? ENGINE_EVENT_FOCUS_IN : ENGINE_EVENT_FOCUS_OUT;
+      dispatch(e);
+      break;
+    case KeyPress:
+      onKey(event.xkey, true);
+      break;
+    case KeyRelease:
+      onKeyRelease(event.xkey);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void X11View::onButton(const XButtonEvent& button, bool press) {
+  EngineEvent e{};
+  e.x = button.x / scale_;
+  e.y = button.y / scale_;
+  e.modifiers = modifiersForState(button.state);
+  if (button.button >= 1 && button.button <= 3) {
+    e.type = press ? ENGINE_EVENT_POINTER_DOWN : ENGINE_EVENT_POINTER_UP;
+    e.button = button.button;  // X numbers them as the interface does: left, middle, right
+    dispatch(e);
+    return;
+  }
+  // Buttons 4 to 7 are the wheel's notches: up, down, left, right. Only the press counts.
+  if (!press || button.button > 7) return;
+  e.type = ENGINE_EVENT_WHEEL;
+  switch (button.button) {
+    case 4:
+      e.scrollY = -kWheelStep;
+      break;
+    case 5:
+      e.scrollY = kWheelStep;
+      break;
+    case 6:
+      e.scrollX = -kWheelStep;
+      break;
+    default:
+      e.scrollX = kWheelStep;
+      break;
+  }
+  dispatch(e);
+}
+
+uint32_t X11View::logicalKey(const XKeyEvent& key) const {
+  // The unshifted symbol of the active layout group: Cyrillic letters on a Russian layout.
+  const int group = XkbGroupForCoreState(key.state);
+  const KeySym keysym = XkbKeycodeToKeysym(display_, static_cast<KeyCode>(key.keycode), group, 0);
+  return logicalKeyForKeysym(keysym);
+}
+
+void X11View::onKey(XKeyEvent& key, bool press) {
+  EngineEvent e{};
+  const bool repeat = keysDown_.count(key.keycode) > 0;
+  keysDown_.insert(key.keycode);
+  e.type = repeat || !press ? ENGINE_EVENT_KEY_REPEAT : ENGINE_EVENT_KEY_DOWN;
+  e.key = logicalKey(key);
+  e.modifiers = modifiersForState(key.state);
+  if (e.key != 0) dispatch(e);
+  sendText(key, XLookupKeysym(&key, 0));
+}
+
+void X11View::onKeyRelease(XKeyEvent& key) {
+  if (!detectableRepeat_ && XEventsQueued(display_, QueuedAfterReading) > 0) {
+    // Without detectable repeat the server sends release and press with the same time for each
+    // repeat; the pair is one repeat.
+    XEvent next;
+    XPeekEvent(display_, &next);
+    if (next.type == KeyPress && next.xkey.keycode == key.keycode && next.xkey.time == key.time) {
+      XNextEvent(display_, &next);
+      onKey(next.xkey, false);
+      return;
+    }
+  }
+  keysDown_.erase(key.keycode);
+  EngineEvent e{};
+  e.type = ENGINE_EVENT_KEY_UP;
+  e.key = logicalKey(key);
+  e.modifiers = modifiersForState(key.state);
+  if (e.key != 0) dispatch(e);
+}
+
+void X11View::sendText(XKeyEvent& key, unsigned long keysym) {
+  // Shortcuts are keys, not typing.
+  if (key.state & (ControlMask | Mod1Mask | Mod4Mask)) return;
+  std::string text;
+  if (inputContext_) {
+    char buffer[64];
+    KeySym sym = NoSymbol;
+    Status status = 0;
+    const int length =
+        Xutf8LookupString(inputContext_, &key, buffer, sizeof buffer - 1, &sym, &status);
+    if ((status == XLookupChars || status == XLookupBoth) && length > 0) {
+      text.assign(buffer, static_cast<size_t>(length));
+    }
+  } else {
+    KeySym sym = NoSymbol;
+    char ignored[8];
+    XLookupString(&key, ignored, sizeof ignored, &sym, nullptr);
+    if (const uint32_t c = codePointForKeysym(sym != NoSymbol ? sym : keysym)) text = utf8For(c);
+  }
+  // Control characters (Enter, Tab, Backspace, Escape, Delete) arrive as keys only.
+  std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  if (text.empty()) return;
+  EngineEvent e{};
+  e.type = ENGINE_EVENT_TEXT;
+  e.text = text.c_str();
+  e.modifiers = modifiersForState(key.state);
+  dispatch(e);
+}
+
+}  // namespace engine::x11

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/src/core/view_backend.h"
+#include "engine/src/x11/x11_presenter.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::x11 {
+
+class Appearance;
+class Clipboard;
+
+// The engine's view on X11: a window that the host makes a child of its own, which shows the
+// engine's frames and turns pointer, wheel, key, crossing, focus and size events into engine
+// events.
+class X11View final : public ViewBackend {
+ public:
+  // An unmapped window of `width` x `height` physical pixels, a child of the root until the host
+  // takes it. Nothing when the display's visual is not one the presenter can fill.
+  static std::unique_ptr<X11View> create(Display* display, int width, int height, int dpi,
+                                         Clipboard& clipboard, const Appearance& appearance);
+  ~X11View() override;
+  X11View(const X11View&) = delete;
+  X11View& operator=(const X11View&) = delete;
+
+  Window window() const { return window_; }
+  void setEngine(Engine* engine) { engine_ = engine; }
+  // Events whose window is the view's; true when it was one.
+  bool handleEvent(XEvent& event);
+  // The desktop's DPI changed: the logical size changes with it.
+  void setDpi(int dpi);
+  bool usesSharedMemory() const { return presenter_.usesSharedMemory(); }
+
+  // ViewBackend
+  void present(Framebuffer& framebuffer) override;
+  EngineViewMetrics metrics() const override;
+  void setClipboardText(const std::string& text) override;
+  bool prefersDark() const override;
+  std::string systemLocale() const override;
+  void writeOutput(int stream, const std::string& text) override;
+
+ private:
+  X11View(Display* display, Window window, Visual* visual, int depth, int width, int height,
+          int dpi, Clipboard& clipboard, const Appearance& appearance);
+
+  void openInputMethod();
+  void dispatch(EngineEvent& event);
+  void onButton(const XButtonEvent& button, bool press);
+  void onKey(XKeyEvent& key, bool press);
+  void onKeyRelease(XKeyEvent& key);
+  void sendText(XKeyEvent& key, unsigned long keysym);
+  uint32_t logicalKey(const XKeyEvent& key) const;
+
+  Display* display_;
+  Window window_;
+  Presenter presenter_;
+  Clipboard& clipboard_;
+  const Appearance& appearance_;
+  Engine* engine_ = nullptr;
+  int width_, height_;  // physical pixels
+  double scale_;
+  const Framebuffer* shown_ = nullptr;
+  XIM inputMethod_ = nullptr;
+  XIC inputContext_ = nullptr;
+  bool detectableRepeat_ = false;
+  std::set<unsigned> keysDown_;
+};
+
+}  // namespace engine::x11

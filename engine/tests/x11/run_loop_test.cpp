@@ -1,0 +1,92 @@
+// GoogleTest first: X11's headers define macros (None, Bool) that its own would trip over.
+#include <gtest/gtest.h>
+
+#include "engine/src/x11/x11_run_loop.h"
+
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine::x11 {
+namespace {
+
+class RunLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display_ = XOpenDisplay(nullptr);
+    if (!display_) GTEST_SKIP() << "no X display";
+  }
+  void TearDown() override {
+    if (display_) XCloseDisplay(display_);
+  }
+  Display* display_ = nullptr;
+  SystemClock clock_;
+};
+
+TEST_F(RunLoopTest, TimersFireInDeadlineOrderAndATaskFromAnotherThreadWakesTheLoop) {
+  RunLoop loop(display_);
+  TaskQueue queue(clock_);
+  loop.addTaskQueue(queue);
+  std::vector<std::string> order;
+  // Started in the opposite order of their deadlines.
+  queue.startTimer(30'000, [&] { order.push_back("30 ms"); });
+  queue.startTimer(10'000, [&] { order.push_back("10 ms"); });
+  const auto cancelled = queue.startTimer(20'000, [&] { order.push_back("cancelled"); });
+  queue.cancelTimer(cancelled);
+  // After the timers, a thread posts the task that ends the loop; nothing else would wake it.
+  std::thread poster;
+  queue.startTimer(40'000, [&] {
+    poster = std::thread([&] {
+      usleep(50'000);
+      queue.post([&] {
+        order.push_back("posted");
+        loop.quit();
+      });
+    });
+  });
+  const int64_t start = clock_.nowMicros();
+  loop.run([](XEvent&) {});
+  poster.join();
+  EXPECT_EQ(order, (std::vector<std::string>{"10 ms", "30 ms", "posted"}));
+  EXPECT_GE(clock_.nowMicros() - start, 90'000) << "the loop ran nothing before its time";
+  loop.removeTaskQueue(queue);
+}
+
+TEST_F(RunLoopTest, DeliversXEventsAndWatchedDescriptors) {
+  RunLoop loop(display_);
+  const Window window =
+      XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+  const Atom hello = XInternAtom(display_, "_DAPPLET_TEST_HELLO", False);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::vector<std::string> seen;
+  loop.addWatch(fds[0], [&] {
+    char c;
+    ASSERT_EQ(read(fds[0], &c, 1), 1);
+    seen.push_back(std::string("watched ") + c);
+    // Then an X event, which ends the loop when it arrives.
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = hello;
+    message.xclient.format = 32;
+    XSendEvent(display_, window, False, NoEventMask, &message);
+  });
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  loop.run([&](XEvent& event) {
+    if (event.type == ClientMessage && event.xclient.message_type == hello) {
+      seen.push_back("client message");
+      loop.quit();
+    }
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"watched x", "client message"}));
+  loop.removeWatch(fds[0]);
+  close(fds[0]);
+  close(fds[1]);
+  XDestroyWindow(display_, window);
+}
+
+}  // namespace
+}  // namespace engine::x11

@@ -1,0 +1,42 @@
+#include "host/x11/engine_host_window.h"
+
+#include "plugins/screen_info/screen_info.h"
+#include "plugins/screen_info/x11/screen_info_plugin.h"
+#include "plugins/window_manager/window_options.h"
+#include "plugins/window_manager/x11/window_manager_plugin.h"
+
+EngineHostWindow::EngineHostWindow(Display* display, engine::x11::RunLoop& loop,
+                                   engine::EngineProject project)
+    : X11Window(display, loop), project_(std::move(project)) {}
+
+EngineHostWindow::~EngineHostWindow() { viewController_.reset(); }
+
+bool EngineHostWindow::OnWindowCreated() {
+  if (!X11Window::OnWindowCreated()) return false;
+  const Size area = ClientArea();
+  viewController_.reset();
+  viewController_ =
+      engine::x11::X11ViewController::create(display(), loop(), area.width, area.height,
+                                             std::make_unique<engine::x11::X11Engine>(project_));
+  if (!viewController_) return false;
+
+  auto& engine = viewController_->engine();
+  plugins::x11::registerScreenInfoPlugin(*engine.registrar(plugins::kScreenInfoPluginName));
+  plugins::x11::registerWindowManagerPlugin(*engine.registrar(plugins::kWindowManagerPluginName));
+  AttachContent(viewController_->viewWindow());
+  engine.setNextFrameCallback([this] { ShowNormal(); });
+  // A frame is pending now, so the callback runs even if the first frame was drawn already.
+  viewController_->forceRedraw();
+  viewController_->setAppearanceCallback([this](bool dark) { ApplyTitleBarTheme(dark); });
+  return true;
+}
+
+void EngineHostWindow::HandleEvent(XEvent& event) {
+  if (viewController_ && viewController_->handleEvent(event)) return;
+  X11Window::HandleEvent(event);
+}
+
+void EngineHostWindow::OnWindowDestroyed() {
+  viewController_.reset();
+  X11Window::OnWindowDestroyed();
+}

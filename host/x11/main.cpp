@@ -1,0 +1,53 @@
+// ostrel for Linux: opens the top-level window with the engine and the application inside it,
+// and runs the loop until the window is closed.
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/src/runtime/engine_project.h"
+#include "engine/src/x11/x11_run_loop.h"
+#include "host/x11/arguments.h"
+#include "host/x11/engine_host_window.h"
+
+namespace {
+
+std::filesystem::path ExecutableFolder() {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::current_path(error) : self.parent_path();
+}
+
+// A failed request (a window gone in the meantime, a focus the server refuses) is no reason
+// to end the program, which is what Xlib's own handler does.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The input method and text conversions follow the user's character set.
+  std::setlocale(LC_CTYPE, "");
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 1;
+  XSetErrorHandler(IgnoreXError);
+
+  engine::EngineProject project =
+      engine::EngineProject::fromFolder("data").resolvedAgainst(ExecutableFolder());
+  project.entryArguments = ArgumentsUtf8(argc, argv);
+
+  int exitCode = 0;
+  {
+    engine::x11::RunLoop loop(display);
+    EngineHostWindow window(display, loop, project);
+    if (!window.Open("ostrel", {10, 10}, {1280, 720})) {
+      exitCode = 1;
+    } else {
+      window.SetExitOnClose(true);
+      loop.run([&window](XEvent& event) { window.Dispatch(event); });
+    }
+  }
+  XCloseDisplay(display);
+  return exitCode;
+}

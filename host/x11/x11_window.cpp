@@ -1,0 +1,176 @@
+#include "host/x11/x11_window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "engine/src/x11/x11_engine_host.h"
+#include "engine/src/x11/x11_run_loop.h"
+#include "host/dpi.h"
+
+namespace {
+
+constexpr long kEventMask = StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
+
+}  // namespace
+
+X11Window::X11Window(Display* display, engine::x11::RunLoop& loop)
+    : display_(display),
+      loop_(loop),
+      wmProtocols_(XInternAtom(display, "WM_PROTOCOLS", False)),
+      wmDeleteWindow_(XInternAtom(display, "WM_DELETE_WINDOW", False)) {}
+
+X11Window::~X11Window() { Teardown(); }
+
+bool X11Window::Open(const std::string& title, Point origin, Size size) {
+  Teardown();
+  // X has one DPI for all monitors, in the desktop's resources.
+  const int dpi = engine::x11::monitorDpi(display_);
+  const int x = ScaleForDpi(origin.x, dpi), y = ScaleForDpi(origin.y, dpi);
+  const int width = ScaleForDpi(size.width, dpi), height = ScaleForDpi(size.height, dpi);
+
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = kEventMask;
+  attributes.background_pixel = BlackPixel(display_, DefaultScreen(display_));
+  const Window window = XCreateWindow(
+      display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(std::max(1, width)),
+      static_cast<unsigned>(std::max(1, height)), 0, CopyFromParent, InputOutput, CopyFromParent,
+      CWEventMask | CWBackPixel, &attributes);
+  if (!window) return false;
+  windowHandle_ = window;
+
+  // Title, class, and where it goes: the manager would otherwise place the window itself.
+  XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False),
+                  XInternAtom(display_, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(title.data()),
+                  static_cast<int>(title.size()));
+  XStoreName(display_, window, title.c_str());
+  std::unique_ptr<XClassHint, int (*)(void*)> classHint(XAllocClassHint(), XFree);
+  std::unique_ptr<XSizeHints, int (*)(void*)> sizeHints(XAllocSizeHints(), XFree);
+  std::unique_ptr<XWMHints, int (*)(void*)> wmHints(XAllocWMHints(), XFree);
+  if (!classHint || !sizeHints || !wmHints) {
+    Teardown();
+    return false;
+  }
+  classHint->res_name = const_cast<char*>("ostrel");
+  classHint->res_class = const_cast<char*>("Ostrel");
+  sizeHints->flags = USPosition | USSize;
+  sizeHints->x = x;
+  sizeHints->y = y;
+  sizeHints->width = width;
+  sizeHints->height = height;
+  wmHints->flags = InputHint | StateHint;
+  wmHints->input = True;
+  wmHints->initial_state = NormalState;
+  XSetWMProperties(display_, window, nullptr, nullptr, nullptr, 0, sizeHints.get(), wmHints.get(),
+                   classHint.get());
+  XSetWMProtocols(display_, window, &wmDeleteWindow_, 1);
+  const long pid = getpid();
+  XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+
+  ApplyTitleBarTheme();
+  return OnWindowCreated();
+}
+
+bool X11Window::ShowNormal() {
+  if (!windowHandle_) return false;
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display_, windowHandle_, &attributes);
+  XMapRaised(display_, windowHandle_);
+  XFlush(display_);
+  return attributes.map_state == IsViewable;
+}
+
+void X11Window::Teardown() {
+  OnWindowDestroyed();
+  if (windowHandle_) {
+    XDestroyWindow(display_, windowHandle_);
+    XFlush(display_);
+    windowHandle_ = None;
+    contentHandle_ = None;
+  }
+}
+
+void X11Window::AttachContent(Window content) {
+  contentHandle_ = content;
+  const Size area = ClientArea();
+  XReparentWindow(display_, content, windowHandle_, 0, 0);
+  XResizeWindow(display_, content, static_cast<unsigned>(std::max(1, area.width)),
+                static_cast<unsigned>(std::max(1, area.height)));
+  XMapWindow(display_, content);
+  // Focus can only go to a window on screen; a hidden one gets it when it is activated.
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display_, windowHandle_, &attributes);
+  if (attributes.map_state == IsViewable) {
+    XSetInputFocus(display_, content, RevertToParent, CurrentTime);
+  }
+}
+
+X11Window::Size X11Window::ClientArea() const {
+  XWindowAttributes attributes{};
+  if (!windowHandle_ || !XGetWindowAttributes(display_, windowHandle_, &attributes)) return {0, 0};
+  return {attributes.width, attributes.height};
+}
+
+void X11Window::ApplyTitleBarTheme() { ApplyTitleBarTheme(engine::x11::desktopPrefersDark()); }
+
+void X11Window::ApplyTitleBarTheme(bool dark) {
+  if (!windowHandle_) return;
+  // The property by which X11 desktops choose the dark variant of a window's frame; without it
+  // the frame is light again.
+  const Atom variant = XInternAtom(display_, "_GTK_THEME_VARIANT", False);
+  if (dark) {
+    const char value[] = "dark";
+    XChangeProperty(display_, windowHandle_, variant, XInternAtom(display_, "UTF8_STRING", False),
+                    8, PropModeReplace, reinterpret_cast<const unsigned char*>(value),
+                    sizeof value - 1);
+  } else {
+    XDeleteProperty(display_, windowHandle_, variant);
+  }
+  XFlush(display_);
+}
+
+void X11Window::Close() {
+  // The content and the engine behind it go first, while their windows still exist.
+  Teardown();
+  if (exitOnClose_) loop_.quit();
+}
+
+void X11Window::HandleEvent(XEvent& event) {
+  if (!windowHandle_ || event.xany.window != windowHandle_) return;
+  switch (event.type) {
+    case ClientMessage:
+      if (event.xclient.message_type == wmProtocols_ &&
+          static_cast<Atom>(event.xclient.data.l[0]) == wmDeleteWindow_) {
+        Close();
+      }
+      break;
+    case DestroyNotify:
+      // Destroyed by someone else (the window manager killing it, a tool).
+      windowHandle_ = None;
+      contentHandle_ = None;
+      Close();
+      break;
+    case ConfigureNotify:
+      if (contentHandle_) {
+        XResizeWindow(display_, contentHandle_,
+                      static_cast<unsigned>(std::max(1, event.xconfigure.width)),
+                      static_cast<unsigned>(std::max(1, event.xconfigure.height)));
+      }
+      break;
+    case FocusIn:
+      // Focus on the window itself (not passing through to the content): the manager activated
+      // it. Hand the keys on to the content.
+      if (contentHandle_ && event.xfocus.mode != NotifyGrab &&
+          (event.xfocus.detail == NotifyAncestor || event.xfocus.detail == NotifyNonlinear ||
+           event.xfocus.detail == NotifyInferior)) {
+        XSetInputFocus(display_, contentHandle_, RevertToParent, CurrentTime);
+      }
+      break;
+    default:
+      break;
+  }
+}
