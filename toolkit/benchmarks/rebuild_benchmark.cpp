@@ -135,7 +135,7 @@ void BM_FrameAfterProviderChange(benchmark::State& state) {
   testing::Tester t(
       Application({.lightTheme = ThemeData::fromSeed(Color(0xFF3D5AFE), Brightness::kLight),
                    .darkTheme = ThemeData::fromSeed(Color(0xFF3D5AFE), Brightness::kDark),
-                   .themeMode = ThemeMode::kLight,
+                   .themeMode = ThemeMode::light,
                    .home = pickerLikeScreen()}),
       {}, {1100, 760});
   auto& notifier = t.container().notifier(sampleProvider);
@@ -158,7 +158,7 @@ void BM_FrameAfterProviderChangeOnHeadlessEngine(benchmark::State& state) {
   testing::Tester t(
       Application({.lightTheme = ThemeData::fromSeed(Color(0xFF3D5AFE), Brightness::kLight),
                    .darkTheme = ThemeData::fromSeed(Color(0xFF3D5AFE), Brightness::kDark),
-                   .themeMode = ThemeMode::kLight,
+                   .themeMode = ThemeMode::light,
                    .home = pickerLikeScreen()}),
       {}, {1100, 760});
   unsetenv("DAPPLET_TEST_ENGINE");
@@ -178,7 +178,7 @@ void BM_LayoutAndPaintOnly(benchmark::State& state) {
   testing::Tester t(
       Application({.lightTheme = ThemeData::fromSeed(Color(0xFF3D5AFE), Brightness::kLight),
                    .darkTheme = ThemeData::fromSeed(Color(0xFF3D5AFE), Brightness::kDark),
-                   .themeMode = ThemeMode::kLight,
+                   .themeMode = ThemeMode::light,
                    .home = pickerLikeScreen()}),
       {}, {1100, 760});
   t.advance(std::chrono::seconds(1));

@@ -27,8 +27,8 @@ class AppViewState final : public State<AppView> {
  public:
   ViewPtr build(BuildContext& context) override {
     const AppViewProps& p = view().props();
-    const bool dark = p.themeMode == ThemeMode::kDark || (p.themeMode == ThemeMode::kSystem &&
-                                                          context.app().engine().platformIsDark());
+    const bool dark = p.themeMode == ThemeMode::dark ||
+                      (p.themeMode == ThemeMode::system && context.app().engine().platformIsDark());
     const ThemeData& target = dark ? p.darkTheme : p.lightTheme;
     const std::int64_t now = context.app().frameTimeMicros();
     if (!started_) {

@@ -8,17 +8,15 @@
 #include "toolkit/src/core/views.h"
 #include "toolkit/src/l10n/locale.h"
 #include "toolkit/src/theme/theme_data.h"
+#include "toolkit/src/theme/theme_mode.h"
 
 namespace toolkit {
-
-// Which theme applies: the one matching the system's light/dark preference, or a fixed one.
-enum class ThemeMode : std::uint8_t { kSystem, kLight, kDark };
 
 struct AppViewProps {
   std::string title{};  // what the application reports as its title
   ThemeData lightTheme{};
   ThemeData darkTheme{};
-  ThemeMode themeMode = ThemeMode::kSystem;
+  ThemeMode themeMode = ThemeMode::system;
   // When the theme in force changes, its colours move from the old to the new over this.
   std::chrono::milliseconds themeAnimationDuration{200};
   Locale locale{"en"};

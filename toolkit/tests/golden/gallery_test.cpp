@@ -197,7 +197,7 @@ constexpr float kLanguageButtonX = 1100 - 8 - 40 - 4 - 20;
 
 TEST_P(GalleryGolden, PageWithNoteAndTooltip) {
   // The dark one goes through the system's preference.
-  HeadlessApp app(galleryApp(dark() ? ThemeMode::kSystem : ThemeMode::kLight), 1100, 760, dark());
+  HeadlessApp app(galleryApp(dark() ? ThemeMode::system : ThemeMode::light), 1100, 760, dark());
   ASSERT_NE(pageContext, nullptr);
   NoteBar(*pageContext).show({"#1A2B3C · Copied to the clipboard", std::chrono::seconds(5)});
   app.moveTo(kThemeButtonX, 32);
@@ -206,7 +206,7 @@ TEST_P(GalleryGolden, PageWithNoteAndTooltip) {
 }
 
 TEST_P(GalleryGolden, LanguageMenu) {
-  HeadlessApp app(galleryApp(dark() ? ThemeMode::kDark : ThemeMode::kLight), 1100, 760);
+  HeadlessApp app(galleryApp(dark() ? ThemeMode::dark : ThemeMode::light), 1100, 760);
   app.click(kLanguageButtonX, 32);
   app.moveTo(1000, 140);  // over the second entry
   app.advanceMillis(50);
@@ -214,7 +214,7 @@ TEST_P(GalleryGolden, LanguageMenu) {
 }
 
 TEST_P(GalleryGolden, AboutDialog) {
-  HeadlessApp app(galleryApp(dark() ? ThemeMode::kDark : ThemeMode::kLight), 1100, 760);
+  HeadlessApp app(galleryApp(dark() ? ThemeMode::dark : ThemeMode::light), 1100, 760);
   ASSERT_NE(pageContext, nullptr);
   showAboutDialog(*pageContext, {.applicationName = "Dapplet",
                                  .applicationVersion = "0.1.0",

@@ -32,13 +32,13 @@ Color background(Tester& t) {
 }
 
 TEST(AppViewTest, AChangeOfThemeModeAnimatesTheColoursOver200Milliseconds) {
-  ThemeMode mode = ThemeMode::kLight;
+  ThemeMode mode = ThemeMode::light;
   Tester t(make<Builder>([&](BuildContext&) { return inApp(Text("home"), mode); }));
   const Color light = lightTheme().colors.surface;
   const Color dark = darkTheme().colors.surface;
   EXPECT_EQ(background(t), light);
 
-  mode = ThemeMode::kDark;
+  mode = ThemeMode::dark;
   t.app().markNeedsBuild();
   t.pump();
   EXPECT_EQ(background(t), light);  // the animation starts at this frame
@@ -59,7 +59,7 @@ TEST(AppViewTest, AChangeOfThemeModeAnimatesTheColoursOver200Milliseconds) {
 }
 
 TEST(AppViewTest, SystemModeFollowsTheEnginesBrightnessPreference) {
-  Tester t(inApp(Text("home"), ThemeMode::kSystem));
+  Tester t(inApp(Text("home"), ThemeMode::system));
   EXPECT_EQ(background(t), lightTheme().colors.surface);
   t.backend().setDark(true);
   t.advance(300ms);
@@ -77,7 +77,7 @@ TEST(AppViewTest, TheLocaleFallsBackToASupportedOneAndPicksTheToolkitTexts) {
 
   for (const char* code : {"en", "de", "zh"}) {
     Tester t(inApp(Align(Alignment::topLeft(), MenuButton({.icon = icons::more()})),
-                   ThemeMode::kLight, {code}));
+                   ThemeMode::light, {code}));
     const std::string expected(ToolkitStrings::of({code}).moreOptions);
     EXPECT_NE(t.findTooltip(expected), nullptr) << code;
   }

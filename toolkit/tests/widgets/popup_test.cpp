@@ -181,7 +181,7 @@ TEST(DialogTest, EscapeClosesTheDialogAndTheButtonsFollowTheLocale) {
                                         showAboutDialog(c, {.applicationName = "Dapplet"});
                                       }});
                  }),
-                 ThemeMode::kLight, {"de"}));
+                 ThemeMode::light, {"de"}));
   t.tap(t.findText("About"));
   EXPECT_TRUE(t.painted("Lizenzen anzeigen"));
   EXPECT_TRUE(t.painted("Schließen"));

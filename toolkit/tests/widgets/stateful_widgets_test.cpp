@@ -100,7 +100,7 @@ TEST(SelectableTextTest, DraggingSelectsAndCtrlCCopiesTheSelection) {
 TEST(SelectableTextTest, TheContextMenuCopiesAndSelectsAll) {
   Tester t(inApp(Align(Alignment::topLeft(),
                        SelectableText("hsl(210, 40%, 17%)", testing::lightTheme().text.bodyMedium)),
-                 ThemeMode::kLight, {"de"}));
+                 ThemeMode::light, {"de"}));
   const Rect r = t.findText("hsl(210, 40%, 17%)")->globalRect();
   t.tapAt(r.center(), 3);
   ASSERT_TRUE(t.painted("Alles auswählen"));

@@ -20,7 +20,7 @@ inline const ThemeData& darkTheme() {
 }
 
 // `home` inside an application view with the light and dark themes.
-inline ViewPtr inApp(ViewPtr home, ThemeMode mode = ThemeMode::kLight, Locale locale = {"en"}) {
+inline ViewPtr inApp(ViewPtr home, ThemeMode mode = ThemeMode::light, Locale locale = {"en"}) {
   return Application({.title = "Test",
                       .lightTheme = lightTheme(),
                       .darkTheme = darkTheme(),
