@@ -31,9 +31,8 @@ ThemeData KorvelTheme::dark() { return base(toolkit::Brightness::kDark); }
 
 ThemeData KorvelTheme::base(toolkit::Brightness brightness) {
   const toolkit::ColorScheme& colors = seedScheme(brightness);
-  ThemeData theme;
-  theme.brightness = brightness;
-  theme.colors = colors;
+  // The toolkit's defaults (its type scale among them), then the maker's settings.
+  ThemeData theme = ThemeData::fromScheme(colors);
   theme.pageBackground = colors.surfaceContainerLowest;
   theme.headerBar = {.background = colors.surface, .scrolledUnderElevation = 1};
   theme.card = {

@@ -1,0 +1,322 @@
+#include "toolkit/src/core/app.h"
+
+#include <algorithm>
+
+#include "toolkit/src/core/focus.h"
+#include "toolkit/src/core/pointer_listener.h"
+#include "toolkit/src/engine/canvas.h"
+#include "toolkit/src/engine/engine.h"
+
+namespace toolkit {
+
+namespace {
+
+const PointerHandlers* handlersOf(const Element* e) {
+  if (auto* v = dynamic_cast<const PointerListenerView*>(&e->view())) return &v->handlers();
+  return nullptr;
+}
+
+Point localOf(const Element* e, Point global) { return global - e->globalPosition(); }
+
+class IgnorePointerElement final : public RenderElement {
+ public:
+  bool hitTest(Point, HitTestResult&) override { return false; }
+};
+
+void collectFocusables(Element& e, std::vector<FocusElement*>& out) {
+  if (auto* f = dynamic_cast<FocusElement*>(&e)) {
+    if (!f->props().skipTraversal && f->props().canFocus) out.push_back(f);
+  }
+  e.visitChildren([&](Element& c) { collectFocusables(c, out); });
+}
+
+void findScopes(Element& e, std::vector<Element*>& out) {
+  if (dynamic_cast<FocusScopeElement*>(&e)) out.push_back(&e);
+  e.visitChildren([&](Element& c) { findScopes(c, out); });
+}
+
+bool isInside(const Element* e, const Element* ancestor) {
+  for (; e; e = e->parent()) {
+    if (e == ancestor) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<Element> IgnorePointerView::createElement() const {
+  return std::make_unique<IgnorePointerElement>();
+}
+
+ViewPtr IgnorePointer(ViewPtr child) { return make<IgnorePointerView>(std::move(child)); }
+
+App::App(Engine& engine, ProviderContainer& container) : engine_(engine), container_(container) {}
+
+App::~App() {
+  shutdown();
+  // The engine may outlive us: it must not call back into a destroyed application.
+  if (rootView_) {
+    EngineAppCallbacks none{};
+    engine_.api().setCallbacks(engine_.api().engine, &none);
+  }
+}
+
+void App::run(ViewPtr root) {
+  rootView_ = std::move(root);
+  EngineAppCallbacks callbacks{};
+  callbacks.data = this;
+  callbacks.onEvent = [](void* data, const EngineEvent* event) {
+    static_cast<App*>(data)->handleEvent(*event);
+  };
+  callbacks.onFrame = [](void* data, EngineCanvas* canvas, const EngineViewMetrics* metrics) {
+    static_cast<App*>(data)->drawFrame(canvas, *metrics);
+  };
+  callbacks.onShutdown = [](void* data) { static_cast<App*>(data)->shutdown(); };
+  engine_.api().setCallbacks(engine_.api().engine, &callbacks);
+  markNeedsBuild();
+}
+
+void App::markNeedsBuild() {
+  if (shutDown_) return;
+  needsBuild_ = true;
+  if (!frameRequested_) {
+    frameRequested_ = true;
+    engine_.requestFrame();
+  }
+}
+
+void App::requestAnimationFrame() {
+  if (shutDown_ || animationTimer_ != 0) return;
+  const std::int64_t delay =
+      std::max<std::int64_t>(0, frameTime_ + kFrameIntervalMicros - engine_.nowMicros());
+  animationTimer_ = engine_.startTimer(delay, [this] {
+    animationTimer_ = 0;
+    markNeedsBuild();
+  });
+}
+
+void App::addPostFrameCallback(std::function<void()> callback) {
+  postFrame_.push_back(std::move(callback));
+  markNeedsBuild();
+}
+
+void App::drawFrame(EngineCanvas* canvas, const EngineViewMetrics& metrics) {
+  if (shutDown_ || !rootView_) return;
+  frameRequested_ = false;
+  inFrame_ = true;
+  frameTime_ = engine_.nowMicros();
+  const Size size{static_cast<float>(metrics.width), static_cast<float>(metrics.height)};
+  viewSize_ = size;
+  if (needsBuild_ || !root_) {
+    needsBuild_ = false;
+    if (!root_) {
+      root_ = rootView_->createElement();
+      root_->mount(nullptr, this, rootView_);
+    } else {
+      root_->update(rootView_);
+    }
+  }
+  root_->layout(Constraints::tight(size));
+  Canvas c(engine_.api(), canvas);
+  PaintContext context{c, *this};
+  root_->paint(context, {});
+  ++frameCount_;
+  inFrame_ = false;
+  // Content may have moved under a resting pointer.
+  updateHover();
+  auto callbacks = std::move(postFrame_);
+  postFrame_.clear();
+  for (auto& cb : callbacks) cb();
+}
+
+void App::shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  if (animationTimer_ != 0) engine_.cancelTimer(std::exchange(animationTimer_, 0));
+  if (root_) {
+    root_->unmount();
+    root_.reset();
+  }
+  postFrame_.clear();
+}
+
+void App::handleEvent(const EngineEvent& e) {
+  if (shutDown_) return;
+  PointerEvent p;
+  p.position = {static_cast<float>(e.x), static_cast<float>(e.y)};
+  p.modifiers = e.modifiers;
+  p.button = static_cast<int>(e.button);
+  switch (e.type) {
+    case ENGINE_EVENT_POINTER_MOVE:
+    case ENGINE_EVENT_POINTER_ENTER:
+      p.kind = PointerKind::kMove;
+      return handlePointer(p);
+    case ENGINE_EVENT_POINTER_DOWN:
+      p.kind = PointerKind::kDown;
+      return handlePointer(p);
+    case ENGINE_EVENT_POINTER_UP:
+      p.kind = PointerKind::kUp;
+      return handlePointer(p);
+    case ENGINE_EVENT_POINTER_LEAVE:
+      p.kind = PointerKind::kLeave;
+      return handlePointer(p);
+    case ENGINE_EVENT_WHEEL:
+      p.kind = PointerKind::kWheel;
+      p.scroll = {static_cast<float>(e.scrollX), static_cast<float>(e.scrollY)};
+      return handlePointer(p);
+    case ENGINE_EVENT_KEY_DOWN:
+    case ENGINE_EVENT_KEY_REPEAT:
+    case ENGINE_EVENT_KEY_UP: {
+      KeyEvent k;
+      k.kind = e.type == ENGINE_EVENT_KEY_DOWN     ? KeyKind::kDown
+               : e.type == ENGINE_EVENT_KEY_REPEAT ? KeyKind::kRepeat
+                                                   : KeyKind::kUp;
+      k.key = e.key;
+      k.modifiers = e.modifiers;
+      return handleKey(k);
+    }
+    case ENGINE_EVENT_FONTS:
+      ++textGeneration_;
+      return markNeedsBuild();
+    case ENGINE_EVENT_METRICS:
+    case ENGINE_EVENT_BRIGHTNESS:
+    case ENGINE_EVENT_LOCALE:
+      return markNeedsBuild();
+    default:
+      return;
+  }
+}
+
+std::vector<Element*> App::hitTest(Point position) const {
+  HitTestResult result;
+  if (root_) root_->hitTest(position - root_->offset(), result);
+  return std::move(result.path);
+}
+
+void App::updateHover() {
+  std::vector<Element*> now;
+  if (pointerInside_) {
+    for (Element* e : hitTest(pointer_)) {
+      if (handlersOf(e)) now.push_back(e);
+    }
+  }
+  // Handlers only ask for a rebuild, so no element goes away while they run. Exits innermost
+  // first, then enters outermost first.
+  const std::vector<Element*> before = std::exchange(hovered_, now);
+  for (Element* e : before) {
+    if (std::find(now.begin(), now.end(), e) != now.end()) continue;
+    if (const auto* h = handlersOf(e); h && h->onExit) h->onExit();
+  }
+  for (auto it = now.rbegin(); it != now.rend(); ++it) {
+    if (std::find(before.begin(), before.end(), *it) != before.end()) continue;
+    if (const auto* h = handlersOf(*it); h && h->onEnter) h->onEnter();
+  }
+}
+
+void App::handlePointer(const PointerEvent& event) {
+  pointer_ = event.position;
+  switch (event.kind) {
+    case PointerKind::kLeave:
+      pointerInside_ = false;
+      updateHover();
+      return;
+    case PointerKind::kMove:
+    case PointerKind::kEnter:
+      pointerInside_ = true;
+      updateHover();
+      if (captured_) {
+        if (const auto* h = handlersOf(captured_); h && h->onMove) {
+          h->onMove(event, localOf(captured_, event.position));
+        }
+      }
+      return;
+    case PointerKind::kDown: {
+      pointerInside_ = true;
+      captured_ = nullptr;
+      // Elements go away only in a frame, so the path stays valid while the handlers run.
+      for (Element* e : hitTest(event.position)) {
+        const auto* h = handlersOf(e);
+        if (!h) continue;
+        const Point local = localOf(e, event.position);
+        if (h->onDownObserve) h->onDownObserve(event, local);
+        if (!captured_ && h->onDown && h->onDown(event, local)) captured_ = e;
+      }
+      return;
+    }
+    case PointerKind::kUp: {
+      Element* target = std::exchange(captured_, nullptr);
+      if (!target) return;
+      if (const auto* h = handlersOf(target); h && h->onUp) {
+        const auto path = hitTest(event.position);
+        const bool inside = std::find(path.begin(), path.end(), target) != path.end();
+        h->onUp(event, localOf(target, event.position), inside);
+      }
+      return;
+    }
+    case PointerKind::kWheel:
+      for (Element* e : hitTest(event.position)) {
+        if (const auto* h = handlersOf(e); h && h->onWheel && h->onWheel(event)) return;
+      }
+      return;
+  }
+}
+
+Element* App::activeScope() const {
+  if (!root_) return nullptr;
+  std::vector<Element*> scopes;
+  findScopes(*root_, scopes);
+  return scopes.empty() ? root_.get() : scopes.back();
+}
+
+void App::handleKey(const KeyEvent& event) {
+  Element* start = focused_ ? focused_->element_ : nullptr;
+  Element* scope = activeScope();
+  // Focus left behind under a modal scope does not take keys.
+  if (start && scope && !isInside(start, scope)) start = nullptr;
+  if (!start) start = scope;
+  for (Element* e = start; e; e = e->parent()) {
+    if (auto* f = dynamic_cast<FocusElement*>(e)) {
+      if (f->props().onKey && f->props().onKey(event) == KeyResult::kHandled) return;
+    }
+    if (e == scope) break;
+  }
+  if (event.key == keys::kTab && event.isPress()) traverseFocus(!event.has(kShift));
+}
+
+void App::setFocus(FocusNode* node) {
+  if (focused_ == node) return;
+  focused_ = node;
+  markNeedsBuild();
+}
+
+FocusNode* App::focusedNodeInScopeOf(const Element& element) const {
+  if (!focused_ || !focused_->element_) return nullptr;
+  const Element* scopeOfElement = element.findAncestor<FocusScopeElement>();
+  const Element* scopeOfFocus = focused_->element_->findAncestor<FocusScopeElement>();
+  return scopeOfElement == scopeOfFocus ? focused_ : nullptr;
+}
+
+void App::traverseFocus(bool forward) {
+  Element* scope = activeScope();
+  if (!scope) return;
+  std::vector<FocusElement*> order;
+  collectFocusables(*scope, order);
+  if (order.empty()) return;
+  auto it = std::find_if(order.begin(), order.end(),
+                         [&](FocusElement* f) { return focused_ && &f->node() == focused_; });
+  std::size_t next;
+  if (it == order.end()) {
+    next = forward ? 0 : order.size() - 1;
+  } else {
+    const std::size_t i = static_cast<std::size_t>(it - order.begin());
+    next = forward ? (i + 1) % order.size() : (i + order.size() - 1) % order.size();
+  }
+  setFocus(&order[next]->node());
+}
+
+void App::forget(Element* element) {
+  std::erase(hovered_, element);
+  if (captured_ == element) captured_ = nullptr;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,182 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "toolkit/src/core/geometry.h"
+#include "toolkit/src/core/view.h"
+#include "toolkit/src/state/provider_container.h"
+
+namespace toolkit {
+
+class App;
+class Canvas;
+class Element;
+
+struct PaintContext {
+  Canvas& canvas;
+  App& app;
+};
+
+// Elements hit at a point, innermost first.
+struct HitTestResult {
+  std::vector<Element*> path{};
+};
+
+// A value that views below an InheritedView<T> find by type without a walk up the tree.
+struct InheritedLink {
+  const void* tag{};
+  const void* value{};
+  const InheritedLink* next{};
+};
+
+template <class T>
+const void* inheritedTag() {
+  static const char tag = 0;
+  return &tag;
+}
+
+// The instance of a view in the live tree. Holds the layout results (size, offset in the
+// parent), the children, and for composed views the providers they watch. An element is also
+// the build context handed to its view's build function.
+class Element {
+ public:
+  Element() = default;
+  virtual ~Element();
+  Element(const Element&) = delete;
+  Element& operator=(const Element&) = delete;
+
+  const View& view() const { return *view_; }
+  const ViewPtr& viewPtr() const { return view_; }
+  Element* parent() const { return parent_; }
+  App& app() const { return *app_; }
+
+  void mount(Element* parent, App* app, ViewPtr view);
+  // Takes a new view of the same type and key, and brings the subtree up to date.
+  void update(ViewPtr view);
+  void unmount();
+  virtual void visitChildren(const std::function<void(Element&)>& visit);
+
+  // Layout: the constraints come down, the size goes back up; the parent then sets the offset.
+  Size layout(const Constraints& constraints);
+  Size size() const { return size_; }
+  Point offset() const { return offset_; }
+  void setOffset(Point p) { offset_ = p; }
+  Point globalPosition() const;
+  Rect globalRect() const { return Rect::fromPointSize(globalPosition(), size_); }
+  virtual void paint(PaintContext& context, Point origin);
+  // `local` is in this element's coordinates. Adds the elements hit, innermost first.
+  virtual bool hitTest(Point local, HitTestResult& result);
+
+  // ---- What a build sees --------------------------------------------------------------
+
+  // The provider's value; the tree is rebuilt when it is replaced.
+  template <class P>
+  typename P::State watch(const P& provider) {
+    noteWatch(&provider, [&] {
+      return container().listen(provider, [this](const auto&, const auto&) { requestRebuild(); });
+    });
+    return container().read(provider);
+  }
+  // The provider's value once, without watching (for handlers).
+  template <class P>
+  typename P::State read(const P& provider) {
+    return container().read(provider);
+  }
+  template <class N>
+  N& notifier(const NotifierProvider<N>& provider) {
+    return container().notifier(provider);
+  }
+  // Calls `callback(previous, next)` when `selector` of the provider's value changes, for as
+  // long as this element lives; registering again at the next build keeps the same listener
+  // and only takes the newer callback.
+  template <class P, class S, class F>
+  void listenSelect(const P& provider, S selector, F callback) {
+    using V = std::decay_t<std::invoke_result_t<S&, const typename P::State&>>;
+    using Fn = std::function<void(const V&, const V&)>;
+    ListenSlot& slot = nextListenSlot(&provider);
+    if (slot.callback) {
+      *std::static_pointer_cast<Fn>(slot.callback) = Fn(std::move(callback));
+      return;
+    }
+    auto holder = std::make_shared<Fn>(std::move(callback));
+    slot.callback = holder;
+    slot.subscription = container().listenSelect(
+        provider, std::move(selector), [holder](const V& a, const V& b) { (*holder)(a, b); });
+  }
+
+  // The nearest InheritedView<T> value above, or null.
+  template <class T>
+  const T* inherited() const {
+    for (const InheritedLink* l = inheritedLink_; l; l = l->next) {
+      if (l->tag == inheritedTag<T>()) return static_cast<const T*>(l->value);
+    }
+    return nullptr;
+  }
+  // The nearest ancestor element of type E, or null.
+  template <class E>
+  E* findAncestor() const {
+    for (Element* e = parent_; e; e = e->parent_) {
+      if (auto* found = dynamic_cast<E*>(e)) return found;
+    }
+    return nullptr;
+  }
+
+  ProviderContainer& container() const;
+  // Marks the tree for a rebuild at the next frame.
+  void requestRebuild() const;
+  // Asks for the next frame of a running animation, one frame interval on.
+  void requestAnimationFrame() const;
+
+ protected:
+  virtual void onMount() {}
+  virtual void onUpdate(const ViewPtr& /*old*/) {}
+  virtual void onUnmount() {}
+  virtual Size performLayout(const Constraints& constraints);
+  // What children see as their inherited values.
+  virtual const InheritedLink* inheritedForChildren() const { return inheritedLink_; }
+
+  // Reuses `old` when it can take `view` (same type and key), else replaces it.
+  std::unique_ptr<Element> updateChild(std::unique_ptr<Element> old, const ViewPtr& view);
+  void updateChildren(std::vector<std::unique_ptr<Element>>& old,
+                      const std::vector<ViewPtr>& views);
+
+  // Watches and listeners of the latest build: marked at the start of a build, pruned after.
+  void beginBuild();
+  void endBuild();
+
+ private:
+  struct WatchSlot {
+    const void* provider;
+    Subscription subscription;
+    bool used;
+  };
+  struct ListenSlot {
+    const void* provider;
+    Subscription subscription;
+    std::shared_ptr<void> callback;
+  };
+  void noteWatch(const void* provider, const std::function<Subscription()>& subscribe);
+  ListenSlot& nextListenSlot(const void* provider);
+
+  ViewPtr view_{};
+  Element* parent_ = nullptr;
+  App* app_ = nullptr;
+  const InheritedLink* inheritedLink_ = nullptr;
+  Size size_{};
+  Point offset_{};
+  std::vector<WatchSlot> watches_{};
+  std::vector<ListenSlot> listens_{};
+  std::size_t listenCursor_ = 0;
+  bool mounted_ = false;
+};
+
+bool canUpdate(const View& old, const View& next);
+
+}  // namespace toolkit

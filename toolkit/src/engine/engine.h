@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/src/runtime/app_api.h"
+#include "toolkit/src/async/future.h"
+#include "toolkit/src/core/geometry.h"
+
+namespace toolkit {
+
+// The toolkit's one handle on the engine: a thin C++ face over the application interface table,
+// owning the closures it hands across as C callbacks. UI thread only, except postTask.
+class Engine {
+ public:
+  explicit Engine(const EngineAppApi& api);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  const EngineAppApi& api() const { return api_; }
+
+  std::int64_t nowMicros() const { return api_.nowMicros(api_.engine); }
+  void requestFrame() { api_.requestFrame(api_.engine); }
+  EngineViewMetrics metrics() const;
+
+  // Any thread.
+  void postTask(std::function<void()> task);
+
+  // One-shot timers; the id is never 0. Cancelling a timer that fired or was cancelled is safe.
+  std::uint64_t startTimer(std::int64_t delayMicros, std::function<void()> fire);
+  void cancelTimer(std::uint64_t id);
+
+  // A method call on a named channel: the result's JSON text, or the error message.
+  Future<std::string> invokeChannel(const std::string& channel, const std::string& method,
+                                    const std::string& argumentsJson);
+
+  void setClipboardText(const std::string& text) {
+    api_.setClipboardText(api_.engine, text.c_str());
+  }
+  bool platformIsDark() const { return api_.platformBrightnessIsDark(api_.engine) != 0; }
+  std::string systemLocale() const;
+  void writeOutput(int stream, const std::string& text) {
+    api_.writeOutput(api_.engine, stream, text.c_str());
+  }
+
+ private:
+  struct PendingTimer {
+    Engine* owner;
+    std::uint64_t engineId;
+    std::function<void()> fire;
+  };
+  static void fireTimer(void* data);
+
+  const EngineAppApi& api_;
+  // Our ids, not the engine's, so that a pending timer is found even while its start call runs.
+  std::map<std::uint64_t, std::unique_ptr<PendingTimer>> timers_{};
+  std::uint64_t nextTimerId_ = 1;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace toolkit

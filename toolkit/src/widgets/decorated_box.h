@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+
+#include "toolkit/src/color/color.h"
+#include "toolkit/src/core/paint.h"
+#include "toolkit/src/core/views.h"
+
+namespace toolkit {
+
+struct BoxDecoration {
+  Color color{};                    // fill; transparent for none
+  std::optional<Paint> gradient{};  // replaces the colour when set (positions relative to the box)
+  float radius = 0;
+  Color borderColor{};
+  float borderWidth = 0;  // drawn inside the edge
+  // A soft shadow below the box, in logical pixels of lift.
+  float elevation = 0;
+  // Clip the child to the rounded shape.
+  bool clip = false;
+};
+
+class DecoratedBoxView final : public RenderView {
+ public:
+  DecoratedBoxView(BoxDecoration decoration, ViewPtr child)
+      : RenderView(child ? std::vector<ViewPtr>{std::move(child)} : std::vector<ViewPtr>{}),
+        decoration_(std::move(decoration)) {}
+  const BoxDecoration& decoration() const { return decoration_; }
+  void paint(RenderElement& self, PaintContext& context, Point origin) const override;
+  // A decorated surface takes the pointer: what lies below does not see it.
+  bool hitTestSelf(const RenderElement&, Point) const override {
+    return decoration_.color.alpha() > 0;
+  }
+
+ private:
+  BoxDecoration decoration_{};
+};
+
+ViewPtr DecoratedBox(BoxDecoration decoration, ViewPtr child);
+
+// Paints the shadow of a lifted rounded box: a few widening translucent layers.
+void paintShadow(PaintContext& context, const Rect& box, float radius, float elevation);
+
+}  // namespace toolkit

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "toolkit/src/color/color.h"
+#include "toolkit/src/core/views.h"
+#include "toolkit/src/icons/icons.h"
+
+namespace toolkit {
+
+// An icon `size` logical pixels square, in one colour (the inherited icon colour when unset).
+// Its origin is snapped to whole pixels so that edges on the grid stay sharp.
+class IconView final : public RenderView {
+ public:
+  IconView(IconData icon, float size, Color color) : icon_(icon), size_(size), color_(color) {}
+  IconData icon() const { return icon_; }
+  Size layout(RenderElement& self, const Constraints& constraints) const override;
+  void paint(RenderElement& self, PaintContext& context, Point origin) const override;
+
+ private:
+  IconData icon_{};
+  float size_{};
+  Color color_{};
+};
+
+// The colour of icons below that name none.
+struct IconColor {
+  Color color;
+};
+
+ViewPtr Icon(IconData icon, float size = 24, Color color = Color());
+
+}  // namespace toolkit

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "toolkit/src/core/geometry.h"
+#include "toolkit/src/core/views.h"
+
+namespace toolkit {
+
+class PaddingView final : public RenderView {
+ public:
+  PaddingView(EdgeInsets insets, ViewPtr child) : RenderView({std::move(child)}), insets_(insets) {}
+  Size layout(RenderElement& self, const Constraints& constraints) const override;
+
+ private:
+  EdgeInsets insets_{};
+};
+
+ViewPtr Padding(EdgeInsets insets, ViewPtr child);
+
+}  // namespace toolkit

@@ -1,0 +1,107 @@
+#include "toolkit/tests/golden/headless_app.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/src/base/file.h"
+#include "engine/src/core/layout_text_services.h"
+#include "engine/src/data/engine_data.h"
+#include "engine/src/image/png.h"
+
+namespace toolkit::testing {
+
+HeadlessApp* HeadlessApp::starting_ = nullptr;
+
+namespace {
+
+std::unique_ptr<engine::TextServices> realText() {
+  std::string error;
+  auto data = engine::EngineData::load(engine::executableDirectory() + "/data/engine.dat", &error);
+  if (!data) {
+    ADD_FAILURE() << error;
+    return nullptr;
+  }
+  return std::make_unique<engine::LayoutTextServices>(std::move(*data));
+}
+
+}  // namespace
+
+HeadlessApp::HeadlessApp(ViewPtr root, double width, double height, bool dark)
+    : root_(std::move(root)), headless_(width, height, 1, realText()) {
+  headless_.view().dark = dark;
+  starting_ = this;
+  headless_.start(&HeadlessApp::entry);
+  starting_ = nullptr;
+  headless_.pump();
+}
+
+HeadlessApp::~HeadlessApp() {
+  app_.reset();
+  engine_.reset();
+}
+
+int HeadlessApp::entry(const EngineAppApi* api, int, const char* const*) {
+  HeadlessApp* self = starting_;
+  self->engine_ = std::make_unique<Engine>(*api);
+  self->app_ = std::make_unique<App>(*self->engine_, self->container_);
+  self->app_->run(self->root_);
+  return 0;
+}
+
+void HeadlessApp::moveTo(float x, float y) {
+  EngineEvent e{};
+  e.type = ENGINE_EVENT_POINTER_MOVE;
+  e.x = x;
+  e.y = y;
+  headless_.inject(e);
+}
+
+void HeadlessApp::click(float x, float y, int button) {
+  moveTo(x, y);
+  for (std::uint32_t type : {ENGINE_EVENT_POINTER_DOWN, ENGINE_EVENT_POINTER_UP}) {
+    EngineEvent e{};
+    e.type = type;
+    e.x = x;
+    e.y = y;
+    e.button = static_cast<std::uint32_t>(button);
+    headless_.inject(e);
+  }
+}
+
+bool HeadlessApp::writePng(const std::string& path) const {
+  return engine::writePng(path, headless_.framebuffer());
+}
+
+::testing::AssertionResult matchesGolden(const HeadlessApp& app, const std::string& name) {
+  const engine::Image frame = engine::imageOf(app.framebuffer());
+  engine::writePng(engine::executableDirectory() + "/" + name + ".png", frame);
+  const std::string golden = std::string(DAPPLET_GOLDEN_DIR) + "/" + name + ".png";
+  const char* update = std::getenv("DAPPLET_UPDATE_GOLDENS");
+  if (update && std::string(update) == "1") {
+    if (!engine::writePng(golden, frame)) return ::testing::AssertionFailure() << "cannot write";
+    return ::testing::AssertionSuccess();
+  }
+  const auto expected = engine::readPng(golden);
+  if (!expected) return ::testing::AssertionFailure() << "no golden image " << golden;
+  if (expected->width != frame.width || expected->height != frame.height) {
+    return ::testing::AssertionFailure() << name << ": size differs";
+  }
+  std::size_t off = 0;
+  for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
+    const auto& a = frame.pixels[i];
+    const auto& b = expected->pixels[i];
+    const int d = std::max(
+        {std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+    if (d > 2) ++off;
+  }
+  // Up to 0.05 % of the pixels may differ a little (anti-aliasing of the odd edge).
+  if (off * 2000 > frame.pixels.size()) {
+    return ::testing::AssertionFailure()
+           << name << ": " << off << " pixels differ; the frame is in the build folder";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace toolkit::testing

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/src/headless/headless_engine.h"
+#include "toolkit/src/core/app.h"
+#include "toolkit/src/engine/engine.h"
+#include "toolkit/src/state/provider_container.h"
+
+namespace toolkit::testing {
+
+// A view tree running on the engine's headless backend: real text, real rasteriser, fake clock.
+// What the golden images are drawn with.
+class HeadlessApp {
+ public:
+  HeadlessApp(ViewPtr root, double width, double height, bool dark = false);
+  ~HeadlessApp();
+
+  engine::HeadlessEngine& headless() { return headless_; }
+  App& app() { return *app_; }
+  const engine::Framebuffer& framebuffer() const { return headless_.framebuffer(); }
+  void advanceMillis(int ms) { headless_.advance(static_cast<std::int64_t>(ms) * 1000, 16'000); }
+  void moveTo(float x, float y);
+  void click(float x, float y, int button = 1);
+  // Writes the last frame; false when it cannot.
+  bool writePng(const std::string& path) const;
+
+ private:
+  static int entry(const EngineAppApi* api, int argc, const char* const* argv);
+  static HeadlessApp* starting_;
+
+  ViewPtr root_;
+  engine::HeadlessEngine headless_;
+  std::unique_ptr<Engine> engine_;
+  ProviderContainer container_;
+  std::unique_ptr<App> app_;
+};
+
+// Compares a frame with the golden image of that name, allowing a sliver of anti-aliasing
+// noise. With DAPPLET_UPDATE_GOLDENS=1 in the environment it writes the golden instead. The
+// frame is also left in the build folder as <name>.png for looking at.
+::testing::AssertionResult matchesGolden(const HeadlessApp& app, const std::string& name);
+
+}  // namespace toolkit::testing

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/src/headless/headless_engine.h"
+#include "toolkit/tests/harness/test_backend.h"
+
+namespace toolkit::testing {
+
+// The engine's own headless backend (real text layout and rasteriser, fake clock), with the
+// application interface wrapped so that each frame's canvas calls are also recorded.
+class HeadlessBackend final : public TestBackend {
+ public:
+  HeadlessBackend(double width, double height);
+  ~HeadlessBackend() override;
+
+  const EngineAppApi& api() const override { return wrapped_; }
+  std::int64_t now() const override;
+  void runDue() override;
+  void advanceTo(std::int64_t micros) override;
+  bool frameRequested() const override;
+  bool drawFrameIfRequested() override;
+  void drawFrame() override;
+  int framesDrawn() const override { return frames_; }
+  const std::vector<CanvasOp>& lastFrame() const override { return ops_; }
+  void send(const EngineEvent& event) override;
+  void resize(double width, double height) override;
+  void setDark(bool dark) override;
+  const std::string& clipboard() const override;
+
+  engine::HeadlessEngine& headless() { return *headless_; }
+
+ private:
+  struct Thunks;
+  std::unique_ptr<engine::HeadlessEngine> headless_;
+  const EngineAppApi* base_ = nullptr;
+  EngineAppApi wrapped_{};
+  EngineAppCallbacks app_{};
+  std::vector<CanvasOp> ops_;
+  struct ParagraphText {
+    std::string text;
+    std::uint32_t argb;
+  };
+  std::map<const EngineParagraph*, ParagraphText> texts_;
+  int frames_ = 0;
+};
+
+}  // namespace toolkit::testing
