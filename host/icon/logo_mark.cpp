@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "core/src/ui/theme.h"
+#include "toolkit/src/color/scheme_tonal_spot.h"
 
 namespace ostrel_icon {
 
@@ -28,7 +29,9 @@ engine::Color ToColor(uint32_t argb) { return engine::Color::fromArgb(argb); }
 }  // namespace
 
 LogoColors LightLogoColors() {
-  const auto& scheme = korvel::KorvelTheme::light().colors;
+  // The light scheme of the maker's seed: the colours of the mark in the light frame.
+  const toolkit::ColorScheme scheme =
+      toolkit::tonalSpotScheme(korvel::kKorvelSeedColor, toolkit::Brightness::kLight);
   return {scheme.primary.argb(), scheme.tertiary.argb(), scheme.onPrimary.argb()};
 }
 
