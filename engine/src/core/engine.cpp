@@ -155,12 +155,16 @@ struct AppApiThunks {
 
   static void invokeChannel(EngineHandle* e, const char* channel, const char* method,
                             const char* arguments, EngineChannelReply reply) {
-    self(e).channels_.invoke(channel ? channel : "", method ? method : "",
-                             arguments ? arguments : "null",
-                             [reply](const ChannelRegistry::Result& result) {
-                               if (reply.call)
-                                 reply.call(reply.data, result.ok ? 1 : 0, result.value.c_str());
-                             });
+    // Routed from the loop, not from inside the call: the host registers its plugins right after
+    // the application's entry returns, and requests made in the entry must still find them.
+    Engine& engine = self(e);
+    engine.tasks_.post([&engine, name = std::string(channel ? channel : ""),
+                        call = std::string(method ? method : ""),
+                        args = std::string(arguments ? arguments : "null"), reply] {
+      engine.channels_.invoke(name, call, args, [reply](const ChannelRegistry::Result& result) {
+        if (reply.call) reply.call(reply.data, result.ok ? 1 : 0, result.value.c_str());
+      });
+    });
   }
   static void setClipboardText(EngineHandle* e, const char* text) {
     self(e).backend_.setClipboardText(text ? text : "");

@@ -221,7 +221,9 @@ typedef struct EngineAppApi {
                                     EngineRect* out, size_t capacity);
   void (*releaseParagraph)(EngineParagraph* paragraph);
 
-  /* Channels to the native side; the reply arrives exactly once, possibly before this returns. */
+  /* Channels to the native side. The call is routed from the run loop, so plugins that the host
+   * registers after the entry returns still answer calls made in the entry; the reply arrives
+   * exactly once, always after this returns. */
   void (*invokeChannel)(EngineHandle* engine, const char* channel, const char* method,
                         const char* argumentsJson, EngineChannelReply reply);
 

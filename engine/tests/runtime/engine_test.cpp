@@ -238,3 +238,32 @@ TEST(EngineTextTest, AnEngineWithoutReadableDataDoesNotStart) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// The host registers its plugins only after the application's entry has returned.
+TEST(EngineChannelTest, ACallMadeInTheEntryReachesAPluginRegisteredAfterIt) {
+  static std::string answer;
+  answer.clear();
+  HeadlessEngine headless(10, 10, 1, nullptr);
+  auto entry = [](const EngineAppApi* api, int, const char* const*) {
+    api->invokeChannel(api->engine, "late", "ping", "{}",
+                       EngineChannelReply{[](void*, int ok, const char* result) {
+                                            answer = std::string(ok ? "ok " : "error ") + result;
+                                          },
+                                          nullptr});
+    return answer.empty() ? 0 : 1;  // the reply must not come back inside the call
+  };
+  std::string error;
+  ASSERT_TRUE(headless.engine().startWith(entry, {}, &error)) << error;
+  headless.engine().channels().setHandler(
+      "late", [](const std::string&, const std::string&, ChannelRegistry::Reply reply) {
+        reply(ChannelRegistry::Result::success("\"pong\""));
+      });
+  headless.pump();
+  EXPECT_EQ(answer, "ok \"pong\"");
+}
+
+}  // namespace
+}  // namespace engine
