@@ -4,6 +4,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "engine/src/x11/x11_error_trap.h"
@@ -51,10 +52,13 @@ bool Presenter::ensureSharedImage(int width, int height) {
     XDestroyImage(image);
     return false;
   }
-  segment_.shmaddr = image->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+  void* address = shmat(segment_.shmid, nullptr, 0);
+  // shmat's failure value is (void*)-1; compared as a number, not made from one.
+  const bool mapped = reinterpret_cast<intptr_t>(address) != -1;
+  segment_.shmaddr = image->data = mapped ? static_cast<char*>(address) : nullptr;
   segment_.readOnly = False;
   bool attached = false;
-  if (segment_.shmaddr != reinterpret_cast<char*>(-1)) {
+  if (mapped) {
     // A server on another machine cannot reach the segment and answers with an error.
     ErrorTrap trap(display_);
     XShmAttach(display_, &segment_);
@@ -63,7 +67,7 @@ bool Presenter::ensureSharedImage(int width, int height) {
   // Marked for removal now, so it goes away with the last detach even if we crash.
   shmctl(segment_.shmid, IPC_RMID, nullptr);
   if (!attached) {
-    if (segment_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment_.shmaddr);
+    if (mapped) shmdt(address);
     image->data = nullptr;
     XDestroyImage(image);
     return false;

@@ -353,7 +353,7 @@ void registerWindowManagerPlugin(engine::x11::X11PluginRegistrar& registrar) {
   registrar.channels().setHandler(
       kWindowManagerChannel,
       [p](const std::string& method, const std::string& arguments,
-          engine::ChannelRegistry::Reply reply) { p->handle(method, arguments, reply); });
+          const engine::ChannelRegistry::Reply& reply) { p->handle(method, arguments, reply); });
   registrar.addEventFilter([p](XEvent& event) { return p->onEvent(event); });
   registrar.keep(std::move(plugin));
 }
