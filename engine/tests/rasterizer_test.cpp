@@ -25,7 +25,7 @@ Coverage rasterize(const Path& path, IRect clip, int width, int height) {
   CoverageRasterizer r;
   r.reset(clip);
   r.addPath(path);
-  Coverage c{width, height, std::vector<int>(width * height, 0)};
+  Coverage c{width, height, std::vector<int>(static_cast<size_t>(width) * height, 0)};
   r.sweep(path.fillRule(), [&](int y, std::span<const CoverageSpan> spans) {
     for (const CoverageSpan& s : spans) {
       EXPECT_GE(s.x, clip.left);
@@ -59,7 +59,7 @@ TEST(CoverageRasterizer, CircleCoversItsArea) {
   Path p;
   p.addOval({2, 3, 42, 43});  // radius 20
   Coverage c = rasterize(p, 50, 50);
-  double area = c.sum() / 255.0;
+  double area = static_cast<double>(c.sum()) / 255.0;
   EXPECT_NEAR(area, 3.14159265 * 400, 4);  // flattening cuts a little
   EXPECT_EQ(c.at(22, 23), 255);
   EXPECT_EQ(c.at(2, 3), 0);

@@ -82,7 +82,7 @@ TEST(Renderer, LinearGradientRunsFromStartToEnd) {
   EXPECT_EQ(fb.pixel(255, 0), 0xFFFFFFFFu);
   int previous = -1;
   for (int x = 0; x < 256; ++x) {
-    int v = fb.pixel(x, 0) & 0xFF;
+    int v = static_cast<int>(fb.pixel(x, 0) & 0xFF);
     ASSERT_GE(v, previous);
     ASSERT_NEAR(v, x, 1);
     previous = v;

@@ -216,3 +216,23 @@ TEST(TextLayout, SelectionBoxesFollowTheLines) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(TextLayout, IntrinsicWidthsAndLetterSpacing) {
+  TextLayout t(fonts(), "a bb cccccc\ndd", TextStyle{}, wrapAt(10));
+  TextLayout longest(fonts(), "cccccc", TextStyle{});
+  TextLayout line(fonts(), "a bb cccccc", TextStyle{});
+  EXPECT_FLOAT_EQ(t.minIntrinsicWidth(), longest.longestLine());
+  EXPECT_FLOAT_EQ(t.maxIntrinsicWidth(), line.longestLine());
+
+  TextStyle spaced;
+  spaced.letterSpacing = 2;
+  TextLayout wide(fonts(), "abcd", spaced);
+  TextLayout plain(fonts(), "abcd", TextStyle{});
+  EXPECT_NEAR(wide.longestLine(), plain.longestLine() + 4 * 2, 0.01f);
+}
+
+}  // namespace
+}  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <dwmapi.h>
 
+#include "engine/src/win32/win32_dpi.h"
 #include "host/dpi.h"
 
 namespace {
@@ -9,10 +10,6 @@ namespace {
 constexpr int kIconResource = 101;
 // Not in every SDK's headers.
 constexpr DWORD kUseImmersiveDarkMode = 20;
-
-// Per-monitor DPI through the engine in the full host; asked directly here so the window does not
-// depend on an engine being there.
-unsigned MonitorDpi(HMONITOR monitor);
 
 }  // namespace
 
@@ -43,7 +40,7 @@ bool Win32Window::Open(const std::wstring& title, Point origin, Size size) {
   }
 
   const HMONITOR monitor = MonitorFromPoint(POINT{origin.x, origin.y}, MONITOR_DEFAULTTONEAREST);
-  const unsigned dpi = MonitorDpi(monitor);
+  const unsigned dpi = engine::win32::MonitorDpi(monitor);
   const HWND window = CreateWindowExW(0, className(), title.c_str(), WS_OVERLAPPEDWINDOW,
                                       ScaleForDpi(origin.x, dpi), ScaleForDpi(origin.y, dpi),
                                       ScaleForDpi(size.width, dpi), ScaleForDpi(size.height, dpi),
@@ -148,22 +145,3 @@ void Win32Window::ApplyTitleBarTheme(HWND window) {
   const BOOL dark = lightMode == 0;
   DwmSetWindowAttribute(window, kUseImmersiveDarkMode, &dark, sizeof dark);
 }
-
-namespace {
-
-unsigned MonitorDpi(HMONITOR monitor) {
-  // GetDpiForMonitor lives in shcore, which older systems lack: look it up by name.
-  unsigned dpi = 96;
-  if (HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
-    using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-    auto get = reinterpret_cast<GetDpiForMonitorFn>(
-        reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")));
-    UINT x = 96;
-    UINT y = 96;
-    if (get && get(monitor, 0 /* MDT_EFFECTIVE_DPI */, &x, &y) == S_OK) dpi = x;
-    FreeLibrary(shcore);
-  }
-  return dpi;
-}
-
-}  // namespace

@@ -1,5 +1,10 @@
 #include "core/src/app/shell_strings.h"
 
+#include "core/src/analytics.h"
+#include "core/src/app/app_providers.h"
+#include "core/src/app/locale.h"
+#include "toolkit/src/state/provider_container.h"
+
 #include <array>
 #include <cstddef>
 #include <utility>
@@ -99,5 +104,11 @@ KorvelShellStrings korvelShellStringsFor(KorvelLocale locale, std::string_view s
       std::string(t.tagline),           std::move(feedback),
   };
 }
+
+const toolkit::Provider<KorvelShellStrings> korvelShellStringsProvider(
+    "korvelShellStringsProvider", [](toolkit::Ref& ref) {
+      const KorvelLocale locale = ref.watch(korvelLocaleProvider);
+      return korvelShellStringsFor(locale, korvelSiteHost(ref.read(appSpecProvider).website));
+    });
 
 }  // namespace korvel

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/src/app/korvel_locale.h"
+#include "toolkit/src/state/provider.h"
 
 namespace korvel {
 
@@ -24,5 +25,9 @@ struct KorvelShellStrings {
 // The texts for `locale`, the feedback label naming `siteHost` (e.g. "korvel.example"). A value
 // outside the sixteen languages gets the English texts.
 KorvelShellStrings korvelShellStringsFor(KorvelLocale locale, std::string_view siteHost);
+
+// The shell's texts in the interface language: recomputed, and the shell rebuilt, whenever the
+// language changes. The feedback label names the host of the application record's site.
+extern const toolkit::Provider<KorvelShellStrings> korvelShellStringsProvider;
 
 }  // namespace korvel

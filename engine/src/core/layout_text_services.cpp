@@ -61,6 +61,13 @@ LayoutTextServices::LayoutTextServices(EngineData data, std::unique_ptr<FontSour
       systemFonts_(false),
       fonts_(std::make_unique<FontCollection>(data_, std::move(fonts))) {}
 
+std::unique_ptr<LayoutTextServices> LayoutTextServices::load(const std::string& engineDataPath,
+                                                             std::string* error) {
+  std::optional<EngineData> data = EngineData::load(engineDataPath, error);
+  if (!data) return nullptr;
+  return std::make_unique<LayoutTextServices>(std::move(*data));
+}
+
 std::unique_ptr<Paragraph> LayoutTextServices::layout(std::string_view utf8,
                                                       const EngineTextStyle& style,
                                                       float maxWidth) {
@@ -68,7 +75,10 @@ std::unique_ptr<Paragraph> LayoutTextServices::layout(std::string_view utf8,
   if (style.family && *style.family) text.family = style.family;
   text.size = style.size;
   text.weight = static_cast<int>(style.weight ? style.weight : 400);
-  text.lineHeight = style.lineHeight > 0 ? style.lineHeight * style.size : 0;
+  // The interface gives the line height as a multiple of the size.
+  text.lineHeight =
+      style.lineHeight > 0 && std::isfinite(style.lineHeight) ? style.lineHeight * style.size : 0;
+  text.letterSpacing = style.letterSpacing;
   if (style.locale) text.language = style.locale;
   ParagraphStyle paragraph;
   // A negative or infinite width means no wrapping, as the application interface says.

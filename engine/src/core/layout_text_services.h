@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/src/core/text_services.h"
 #include "engine/src/data/engine_data.h"
@@ -14,6 +15,9 @@ class LayoutTextServices final : public TextServices {
  public:
   explicit LayoutTextServices(EngineData data);
   LayoutTextServices(EngineData data, std::unique_ptr<FontSource> fonts);
+  // Reads engine.dat; without it the engine must not start, so this fails with the reason.
+  static std::unique_ptr<LayoutTextServices> load(const std::string& engineDataPath,
+                                                  std::string* error);
 
   std::unique_ptr<Paragraph> layout(std::string_view utf8, const EngineTextStyle& style,
                                     float maxWidth) override;

@@ -154,7 +154,7 @@ void CoverageRasterizer::addPath(const Path& path) {
         i += 2;
         int n = segmentsFor(length(p0 - p1 * 2 + p2) / 4);
         for (int k = 1; k <= n; ++k) {
-          float t = static_cast<float>(k) / n;
+          float t = static_cast<float>(k) / static_cast<float>(n);
           float u = 1 - t;
           Point p = k == n ? p2 : p0 * (u * u) + p1 * (2 * u * t) + p2 * (t * t);
           addLine(cur, p);
@@ -168,7 +168,7 @@ void CoverageRasterizer::addPath(const Path& path) {
         float dd = std::max(length(p0 - p1 * 2 + p2), length(p1 - p2 * 2 + p3));
         int n = segmentsFor(dd * 0.75f);
         for (int k = 1; k <= n; ++k) {
-          float t = static_cast<float>(k) / n;
+          float t = static_cast<float>(k) / static_cast<float>(n);
           float u = 1 - t;
           Point p = k == n ? p3
                            : p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) +
@@ -198,8 +198,8 @@ void CoverageRasterizer::sweep(
     if (rule == FillRule::kNonZero) {
       a = std::min<long long>(a, kFull);
     } else {
-      a %= 2 * kFull;
-      if (a > kFull) a = 2 * kFull - a;
+      a %= 2LL * kFull;
+      if (a > kFull) a = 2LL * kFull - a;
     }
     return static_cast<uint8_t>((a * 255 + kFull / 2) / kFull);
   };

@@ -124,6 +124,9 @@ class DisplayList {
     ops_.emplace_back(op::Glyphs{std::move(run), origin, p});
   }
 
+  // Appends an op as it is, e.g. when one list is copied into another.
+  void appendOp(DisplayOp op) { ops_.push_back(std::move(op)); }
+
   const std::vector<DisplayOp>& ops() const { return ops_; }
   bool isEmpty() const { return ops_.empty(); }
   void clear() { ops_.clear(); }

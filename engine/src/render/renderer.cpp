@@ -51,7 +51,7 @@ class Shader {
     std::stable_sort(stops.begin(), stops.end(), [](const GradientStop& a, const GradientStop& b) {
       return a.offset < b.offset;
     });
-    for (int i = 0; i < 256; ++i) lut_[i] = colorAt(stops, i / 255.f);
+    for (int i = 0; i < 256; ++i) lut_[i] = colorAt(stops, static_cast<float>(i) / 255.f);
     // t is linear in the list's coordinates; invert the transform to express it in device ones.
     float dx = g.end.x - g.start.x;
     float dy = g.end.y - g.start.y;
@@ -68,10 +68,10 @@ class Shader {
 
   bool isGradient() const { return gradient_; }
   uint32_t solid() const { return solid_; }
-  float rowBase(int y) const { return ay_ * (y + 0.5f) + c_; }
+  float rowBase(int y) const { return ay_ * (static_cast<float>(y) + 0.5f) + c_; }
   uint32_t at(float rowBase, int x) const {
-    float t = rowBase + ax_ * (x + 0.5f);
-    int i = !(t > 0) ? 0 : t >= 1 ? 255 : static_cast<int>(t * 255 + 0.5f);
+    float t = rowBase + ax_ * (static_cast<float>(x) + 0.5f);
+    int i = !(t > 0) ? 0 : t >= 1 ? 255 : static_cast<int>(std::floor(t * 255 + 0.5f));
     return lut_[i];
   }
 
@@ -177,8 +177,9 @@ class Replay {
     Rect d = state().transform.map(o.rect);
     IRect px = d.rounded();
     // Pixel-aligned rectangles need no coverage at all.
-    if (!state().mask && d.left == px.left && d.top == px.top && d.right == px.right &&
-        d.bottom == px.bottom) {
+    if (!state().mask && d.left == static_cast<float>(px.left) &&
+        d.top == static_cast<float>(px.top) && d.right == static_cast<float>(px.right) &&
+        d.bottom == static_cast<float>(px.bottom)) {
       Shader shader(o.paint, state().transform);
       IRect r = px.intersected(state().clip);
       for (int y = r.top; y < r.bottom; ++y) blitSpan(shader, y, r.left, r.width(), 255);

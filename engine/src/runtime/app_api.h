@@ -142,8 +142,9 @@ typedef struct EngineTextStyle {
   float lineHeight;  /* multiple of the size; 0 for the font's own */
   uint32_t align;    /* ENGINE_ALIGN_* */
   uint32_t maxLines; /* 0: no limit; the last line kept ends in an ellipsis */
-  const char*
-      locale; /* BCP 47 tag guiding font choice for Han text ("ja", "zh", ...); may be null */
+  /* BCP 47 tag guiding font choice for Han text ("ja", "zh", ...); may be null */
+  const char* locale;
+  float letterSpacing; /* logical pixels added after each character */
 } EngineTextStyle;
 
 typedef struct EngineParagraphMetrics {

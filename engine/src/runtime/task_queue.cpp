@@ -15,11 +15,18 @@ void TaskQueue::post(Task task) {
 }
 
 TaskQueue::TimerId TaskQueue::startTimer(int64_t delayMicros, Task task) {
-  std::lock_guard lock(mutex_);
-  const TimerId id = nextTimerId_++;
-  const int64_t deadline = clock_.nowMicros() + std::max<int64_t>(0, delayMicros);
-  timers_.emplace(std::pair(deadline, id), std::move(task));
-  deadlines_.emplace(id, deadline);
+  std::function<void()> wake;
+  TimerId id;
+  {
+    std::lock_guard lock(mutex_);
+    id = nextTimerId_++;
+    const int64_t deadline = clock_.nowMicros() + std::max<int64_t>(0, delayMicros);
+    timers_.emplace(std::pair(deadline, id), std::move(task));
+    deadlines_.emplace(id, deadline);
+    // A loop asleep until a later deadline (or none) must look again.
+    if (timers_.begin()->first.second == id) wake = wake_;
+  }
+  if (wake) wake();
   return id;
 }
 

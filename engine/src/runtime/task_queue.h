@@ -38,7 +38,8 @@ class TaskQueue {
   std::optional<int64_t> nextDeadlineMicros() const;
   bool hasPostedTasks() const;
 
-  // Called (on the posting thread) after each post, to wake the platform loop.
+  // Called (on the posting thread) after each post, and after a timer is started that is now
+  // the earliest, to wake the platform loop.
   void setWakeHook(std::function<void()> wake);
 
   const Clock& clock() const { return clock_; }

@@ -65,9 +65,10 @@ std::shared_ptr<Font> Font::open(std::shared_ptr<FreeTypeLibrary> library, const
   font->face_ = face;
   font->unitsPerEm_ = face->units_per_EM;
   float em = face->units_per_EM;
-  font->ascent_ = face->ascender / em;
-  font->descent_ = -face->descender / em;
-  font->lineGap_ = std::max(0.f, (face->height - face->ascender + face->descender) / em);
+  font->ascent_ = static_cast<float>(face->ascender) / em;
+  font->descent_ = static_cast<float>(-face->descender) / em;
+  font->lineGap_ =
+      std::max(0.f, static_cast<float>(face->height - face->ascender + face->descender) / em);
 
   hb_face_t* hbFace = hb_face_create_for_tables(&referenceTable, face, nullptr);
   hb_face_set_index(hbFace, static_cast<unsigned>(info.index));
@@ -141,7 +142,7 @@ const GlyphMask& Font::glyphMask(uint32_t glyph, float sizePx, int subpixel) con
     FT_Pos strength = std::lround(sizePx * kEmbolden * 64);
     FT_Outline_EmboldenXY(&slot->outline, strength, strength);
   }
-  FT_Outline_Translate(&slot->outline, subpixel * 16, 0);
+  FT_Outline_Translate(&slot->outline, static_cast<FT_Pos>(subpixel) * 16, 0);
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return mask;
   const FT_Bitmap& bitmap = slot->bitmap;
   mask.left = slot->bitmap_left;

@@ -62,8 +62,9 @@ std::shared_ptr<Font> FontCollection::fontFor(char32_t cp, const std::string& fa
   std::shared_ptr<Font> primary = primaryFont(family, weight);
   if (primary && primary->hasGlyph(cp)) chosen = primary;
   std::string code = scriptCode(script);
-  for (const std::string& listKey :
-       {lang.empty() ? std::string() : code + "-" + lang, code, std::string("any")}) {
+  std::string withLanguage;
+  if (!lang.empty()) withLanguage.append(code).append("-").append(lang);
+  for (const std::string& listKey : {withLanguage, code, std::string("any")}) {
     if (chosen || listKey.empty()) continue;
     for (const std::string& name : data_.fallbackList(listKey)) {
       std::shared_ptr<Font> font = familyFont(name, weight);

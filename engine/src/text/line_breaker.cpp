@@ -326,57 +326,80 @@ std::vector<Break> findLineBreaks(std::span<const char32_t> text) {
   for (size_t i = 1; i < n; ++i) {
     Lb a = cls[i - 1];
     Lb b = cls[i];
-    Break r = Break::kAllowed;
     char32_t prevChar = text[i - 1];
-    if (a == Lb::BK || a == Lb::LF || (a == Lb::CR && b != Lb::LF)) {
-      r = Break::kMandatory;
-    } else if (a == Lb::CR || isHardBreak(b) || b == Lb::SP || b == Lb::ZW) {
-      r = Break::kNone;
-    } else if (beforeSpaces(i) == Lb::ZW) {
-      r = Break::kAllowed;
-    } else if (attached[i] || classOf(prevChar) == Lb::ZWJ) {
-      r = Break::kNone;
-    } else if (a == Lb::WJ || b == Lb::WJ || a == Lb::GL) {
-      r = Break::kNone;
-    } else if (b == Lb::GL && a != Lb::SP && a != Lb::BA && a != Lb::HY) {
-      r = Break::kNone;
-    } else if (b == Lb::CL || b == Lb::CP || b == Lb::EX || b == Lb::IS || b == Lb::SY) {
-      r = Break::kNone;
-    } else if (beforeSpaces(i) == Lb::OP) {
-      r = Break::kNone;
-    } else if (b == Lb::OP && beforeSpaces(i) == Lb::QU) {
-      r = Break::kNone;
-    } else if (b == Lb::NS && (beforeSpaces(i) == Lb::CL || beforeSpaces(i) == Lb::CP)) {
-      r = Break::kNone;
-    } else if (b == Lb::B2 && beforeSpaces(i) == Lb::B2) {
-      r = Break::kNone;
-    } else if (a == Lb::SP) {
-      r = Break::kAllowed;
-    } else if (a == Lb::QU || b == Lb::QU) {
-      r = Break::kNone;
-    } else if (b == Lb::BA || b == Lb::HY || b == Lb::NS || a == Lb::BB || b == Lb::IN) {
-      r = Break::kNone;
-    } else if ((a == Lb::AL && b == Lb::NU) || (a == Lb::NU && b == Lb::AL)) {
-      r = Break::kNone;
-    } else if ((a == Lb::PR && b == Lb::ID) || (a == Lb::ID && b == Lb::PO)) {
-      r = Break::kNone;
-    } else if (((a == Lb::PR || a == Lb::PO) && b == Lb::AL) ||
-               (a == Lb::AL && (b == Lb::PR || b == Lb::PO))) {
-      r = Break::kNone;
-    } else if (((a == Lb::CL || a == Lb::CP || a == Lb::NU) && (b == Lb::PO || b == Lb::PR)) ||
-               ((a == Lb::PO || a == Lb::PR) && (b == Lb::OP || b == Lb::NU)) ||
-               ((a == Lb::OP || a == Lb::HY || a == Lb::IS || a == Lb::SY || a == Lb::NU) &&
-                b == Lb::NU)) {
-      r = Break::kNone;
-    } else if (a == Lb::AL && b == Lb::AL) {
-      r = Break::kNone;
-    } else if (a == Lb::IS && b == Lb::AL) {
-      r = Break::kNone;
-    } else if (((a == Lb::AL || a == Lb::NU) && b == Lb::OP) ||
-               (a == Lb::CP && (b == Lb::AL || b == Lb::NU))) {
-      r = Break::kNone;
-    }
-    out[i] = r;
+    // The rules in the standard's order: the first that applies decides.
+    auto decide = [&]() -> Break {
+      if (a == Lb::BK || a == Lb::LF || (a == Lb::CR && b != Lb::LF)) {
+        return Break::kMandatory;
+      }
+      if (a == Lb::CR || isHardBreak(b) || b == Lb::SP || b == Lb::ZW) {
+        return Break::kNone;
+      }
+      if (beforeSpaces(i) == Lb::ZW) {
+        return Break::kAllowed;
+      }
+      if (attached[i] || classOf(prevChar) == Lb::ZWJ) {
+        return Break::kNone;
+      }
+      if (a == Lb::WJ || b == Lb::WJ || a == Lb::GL) {
+        return Break::kNone;
+      }
+      if (b == Lb::GL && a != Lb::SP && a != Lb::BA && a != Lb::HY) {
+        return Break::kNone;
+      }
+      if (b == Lb::CL || b == Lb::CP || b == Lb::EX || b == Lb::IS || b == Lb::SY) {
+        return Break::kNone;
+      }
+      if (beforeSpaces(i) == Lb::OP) {
+        return Break::kNone;
+      }
+      if (b == Lb::OP && beforeSpaces(i) == Lb::QU) {
+        return Break::kNone;
+      }
+      if (b == Lb::NS && (beforeSpaces(i) == Lb::CL || beforeSpaces(i) == Lb::CP)) {
+        return Break::kNone;
+      }
+      if (b == Lb::B2 && beforeSpaces(i) == Lb::B2) {
+        return Break::kNone;
+      }
+      if (a == Lb::SP) {
+        return Break::kAllowed;
+      }
+      if (a == Lb::QU || b == Lb::QU) {
+        return Break::kNone;
+      }
+      if (b == Lb::BA || b == Lb::HY || b == Lb::NS || a == Lb::BB || b == Lb::IN) {
+        return Break::kNone;
+      }
+      if ((a == Lb::AL && b == Lb::NU) || (a == Lb::NU && b == Lb::AL)) {
+        return Break::kNone;
+      }
+      if ((a == Lb::PR && b == Lb::ID) || (a == Lb::ID && b == Lb::PO)) {
+        return Break::kNone;
+      }
+      if (((a == Lb::PR || a == Lb::PO) && b == Lb::AL) ||
+          (a == Lb::AL && (b == Lb::PR || b == Lb::PO))) {
+        return Break::kNone;
+      }
+      if (((a == Lb::CL || a == Lb::CP || a == Lb::NU) && (b == Lb::PO || b == Lb::PR)) ||
+          ((a == Lb::PO || a == Lb::PR) && (b == Lb::OP || b == Lb::NU)) ||
+          ((a == Lb::OP || a == Lb::HY || a == Lb::IS || a == Lb::SY || a == Lb::NU) &&
+           b == Lb::NU)) {
+        return Break::kNone;
+      }
+      if (a == Lb::AL && b == Lb::AL) {
+        return Break::kNone;
+      }
+      if (a == Lb::IS && b == Lb::AL) {
+        return Break::kNone;
+      }
+      if (((a == Lb::AL || a == Lb::NU) && b == Lb::OP) ||
+          (a == Lb::CP && (b == Lb::AL || b == Lb::NU))) {
+        return Break::kNone;
+      }
+      return Break::kAllowed;
+    };
+    out[i] = decide();
   }
   out[n] = Break::kMandatory;
   return out;

@@ -114,9 +114,9 @@ class Shaper {
       Glyph g;
       g.id = info[i].codepoint;
       g.cluster = info[i].cluster;
-      g.advance = pos[i].x_advance * scale + extra;
-      g.dx = pos[i].x_offset * scale;
-      g.dy = pos[i].y_offset * scale;
+      g.advance = static_cast<float>(pos[i].x_advance) * scale + extra;
+      g.dx = static_cast<float>(pos[i].x_offset) * scale;
+      g.dy = static_cast<float>(pos[i].y_offset) * scale;
       g.font = &font;
       char32_t c = cps[g.cluster];
       if (isLineBreakChar(c) || isControl(c)) {
@@ -186,6 +186,14 @@ TextLayout::TextLayout(FontCollection& fonts, std::string_view utf8, const TextS
     }
   }
 
+  float spacing = std::isfinite(style.letterSpacing) ? style.letterSpacing : 0;
+  if (spacing != 0) {
+    for (size_t g = 0; g < glyphs.size(); ++g) {
+      bool lastOfCluster = g + 1 == glyphs.size() || glyphs[g + 1].cluster != glyphs[g].cluster;
+      if (lastOfCluster && !glyphs[g].invisible) glyphs[g].advance += spacing;
+    }
+  }
+
   // Per code point: advance sums and cluster starts (caret stops and the only break places).
   std::vector<float> advance(n, 0);
   caretStop_.assign(n + 1, false);
@@ -219,22 +227,19 @@ TextLayout::TextLayout(FontCollection& fonts, std::string_view utf8, const TextS
   for (size_t i = 0; i < n; ++i) {
     if (!caretStop_[i] && breaks[i] == Break::kAllowed) breaks[i] = Break::kNone;
   }
-  // Intrinsic widths, for layouts that size a box to its text: the widest piece between two
-  // break opportunities, and the widest line when only mandatory breaks end lines.
   {
     size_t pieceStart = 0;
     size_t lineStart = 0;
     for (size_t j = 1; j <= n; ++j) {
       if (breaks[j] == Break::kNone) continue;
-      minIntrinsicWidth_ = std::max(minIntrinsicWidth_, widthOf(pieceStart, j));
+      minIntrinsic_ = std::max(minIntrinsic_, widthOf(pieceStart, j));
       pieceStart = j;
       if (breaks[j] == Break::kMandatory) {
-        maxIntrinsicWidth_ = std::max(maxIntrinsicWidth_, widthOf(lineStart, j));
+        maxIntrinsic_ = std::max(maxIntrinsic_, widthOf(lineStart, j));
         lineStart = j;
       }
     }
   }
-
   size_t s = 0;
   if (n == 0) lineRanges_.push_back({0, 0, 0, 0});
   while (s < n) {

@@ -27,9 +27,10 @@ class TextLayout {
   float width() const;
   float height() const;
   float longestLine() const { return longestLine_; }
-  // The widest piece that no line break can split, and the widest line without wrapping.
-  float minIntrinsicWidth() const { return minIntrinsicWidth_; }
-  float maxIntrinsicWidth() const { return maxIntrinsicWidth_; }
+  // The widest piece that no break opportunity divides, and the width of the longest line were
+  // there no width limit: what a container needs to size the text.
+  float minIntrinsicWidth() const { return minIntrinsic_; }
+  float maxIntrinsicWidth() const { return maxIntrinsic_; }
   const std::vector<LineMetrics>& lines() const { return lines_; }
   // More text than maxLines could hold.
   bool truncated() const { return truncated_; }
@@ -67,8 +68,8 @@ class TextLayout {
   std::vector<std::shared_ptr<const GlyphRun>> runs_;
   float maxWidth_ = 0;
   float longestLine_ = 0;
-  float minIntrinsicWidth_ = 0;
-  float maxIntrinsicWidth_ = 0;
+  float minIntrinsic_ = 0;
+  float maxIntrinsic_ = 0;
   bool truncated_ = false;
   int missing_ = 0;
 };

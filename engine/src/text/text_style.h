@@ -14,6 +14,7 @@ struct TextStyle {
   float size = 14;                    // em size, logical pixels
   int weight = 400;                   // 400, 600, 700, 800, ...
   float lineHeight = 0;               // logical pixels; 0 takes the fonts' own line spacing
+  float letterSpacing = 0;            // logical pixels added after each character
   std::string language;  // language tag ("ja", "zh-CN"): picks fonts for shared characters
 };
 

@@ -56,6 +56,19 @@ TEST(TaskQueueTest, ARepeatingTimerRunsOncePerCallAndCancellationWithinABatchHol
   EXPECT_EQ(ran, 1);
 }
 
+TEST(TaskQueueTest, AnEarlierTimerWakesTheLoopALaterOneDoesNot) {
+  FakeClock clock;
+  TaskQueue queue(clock);
+  int wakes = 0;
+  queue.setWakeHook([&] { ++wakes; });
+  queue.startTimer(50'000, [] {});
+  EXPECT_EQ(wakes, 1) << "a loop asleep with no deadline must learn of the first";
+  queue.startTimer(80'000, [] {});
+  EXPECT_EQ(wakes, 1) << "the loop already wakes before this one";
+  queue.startTimer(10'000, [] {});
+  EXPECT_EQ(wakes, 2);
+}
+
 TEST(TaskQueueTest, TasksPostedFromOtherThreadsRunInOrderAndWakeTheLoop) {
   FakeClock clock;
   TaskQueue queue(clock);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/dpi.h"
+#include "host/win32/engine_host_window.h"
 #include "host/win32/utf8.h"
 #include "host/win32/win32_window.h"
 
@@ -110,6 +111,21 @@ TEST(Win32WindowTest, ClosingEndsTheMessageLoopWhenAsked) {
   EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
   EXPECT_EQ(quit, 0);
   EXPECT_EQ(window.windowHandle(), nullptr);
+}
+
+TEST(EngineHostWindowTest, OpenFailsWhenTheEngineCannotStart) {
+  // Beside this test there is data\engine.dat and data\assets, but no application library.
+  {
+    EngineHostWindow window(engine::EngineProject::fromFolder(L"data"));
+    EXPECT_FALSE(window.Open(L"no application", {10, 10}, {300, 200}));
+    EXPECT_EQ(Win32Window::liveWindowCount(), 1);
+  }
+  {
+    EngineHostWindow window(engine::EngineProject::fromFolder(L"no such folder"));
+    EXPECT_FALSE(window.Open(L"no data", {10, 10}, {300, 200}));
+  }
+  EXPECT_EQ(Win32Window::liveWindowCount(), 0);
+  EXPECT_FALSE(Win32Window::windowClassRegistered());
 }
 
 }  // namespace

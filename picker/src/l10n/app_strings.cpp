@@ -1,5 +1,8 @@
 #include "picker/src/l10n/app_strings.h"
 
+#include "core/src/app/locale.h"
+#include "toolkit/src/state/provider_container.h"
+
 #include <array>
 #include <cstddef>
 
@@ -50,5 +53,10 @@ const AppStrings& appStringsFor(korvel::KorvelLocale locale) {
   const auto index = static_cast<std::size_t>(locale);
   return index < kByLocale.size() ? *kByLocale[index] : kEn;
 }
+
+const toolkit::Provider<const AppStrings*> appStringsProvider(
+    "appStringsProvider", [](toolkit::Ref& ref) -> const AppStrings* {
+      return &appStringsFor(ref.watch(korvel::korvelLocaleProvider));
+    });
 
 }  // namespace dapplet

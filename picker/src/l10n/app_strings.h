@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/src/app/korvel_locale.h"
+#include "toolkit/src/state/provider.h"
 
 namespace dapplet {
 
@@ -31,5 +32,9 @@ class AppStrings {
 // The texts of `locale`; English for a value outside the sixteen languages. The objects live for
 // the whole process.
 const AppStrings& appStringsFor(korvel::KorvelLocale locale);
+
+// The picker texts of the interface language; replaced, and the screen rebuilt, whenever the
+// language changes. The objects are constants that live as long as the program.
+extern const toolkit::Provider<const AppStrings*> appStringsProvider;
 
 }  // namespace dapplet

@@ -1,0 +1,53 @@
+#include "engine/src/win32/win32_output.h"
+
+#include <windows.h>
+
+#include <io.h>
+#include <cstdio>
+
+namespace engine::win32 {
+
+namespace {
+
+struct Handles {
+  HANDLE output = nullptr;
+  HANDLE error = nullptr;
+  bool known = false;
+};
+
+Handles& handles() {
+  static Handles h;
+  return h;
+}
+
+// The system's standard handle, or the C runtime's when the system has none (a stream the
+// runtime reopened onto a console device).
+HANDLE Find(DWORD which, FILE* stream) {
+  HANDLE handle = GetStdHandle(which);
+  if (handle && handle != INVALID_HANDLE_VALUE) return handle;
+  const intptr_t runtime = _get_osfhandle(_fileno(stream));
+  if (runtime == -1 || runtime == -2) return nullptr;
+  return reinterpret_cast<HANDLE>(runtime);
+}
+
+}  // namespace
+
+void OutputStreams::resync() {
+  fflush(stdout);
+  fflush(stderr);
+  auto& h = handles();
+  h.output = Find(STD_OUTPUT_HANDLE, stdout);
+  h.error = Find(STD_ERROR_HANDLE, stderr);
+  h.known = true;
+}
+
+void OutputStreams::write(int stream, const std::string& text) {
+  if (stream != 1 && stream != 2) return;
+  if (!handles().known) resync();
+  const HANDLE target = stream == 1 ? handles().output : handles().error;
+  if (!target || text.empty()) return;
+  DWORD written = 0;
+  WriteFile(target, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+}  // namespace engine::win32

@@ -1,0 +1,318 @@
+#include "engine/src/win32/win32_view.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "engine/src/base/win32/wide.h"
+#include "engine/src/core/engine.h"
+#include "engine/src/win32/win32_clipboard.h"
+#include "engine/src/win32/win32_dpi.h"
+#include "engine/src/win32/win32_keys.h"
+#include "engine/src/win32/win32_output.h"
+#include "engine/src/win32/win32_system_settings.h"
+
+namespace engine::win32 {
+
+namespace {
+
+// One wheel notch (WHEEL_DELTA), in logical pixels: three lines of body text.
+constexpr double kWheelStep = 48;
+// Sent to child windows after their top-level window took a new DPI; not in every SDK.
+constexpr UINT kDpiChangedAfterParent = 0x02E3;
+
+uint32_t CurrentModifiers() {
+  auto down = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
+  return Modifiers(down(VK_SHIFT), down(VK_CONTROL), down(VK_MENU), down(VK_LWIN) || down(VK_RWIN));
+}
+
+void RegisterViewClass(WNDPROC proc) {
+  WNDCLASSW windowClass{};
+  // No CS_HREDRAW/CS_VREDRAW: a resize repaints only what the new frame changes.
+  windowClass.lpfnWndProc = proc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = Win32View::className();
+  RegisterClassW(&windowClass);
+}
+
+}  // namespace
+
+const wchar_t* Win32View::className() { return L"OSTREL_ENGINE_VIEW"; }
+
+Win32View::Win32View(int width, int height)
+    : width_(std::max(0, width)), height_(std::max(0, height)) {
+  RegisterViewClass(WindowProc);
+  // Until the host adopts it, the view is a child of the message-only parent: no top-level
+  // window of its own ever appears.
+  window_ =
+      CreateWindowExW(0, className(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, width_,
+                      height_, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), this);
+  dpi_ = MonitorDpi(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+}
+
+Win32View::~Win32View() {
+  if (window_ && IsWindow(window_)) {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+}
+
+void Win32View::setDpi(unsigned dpi) {
+  if (dpi == 0 || dpi == dpi_) return;
+  dpi_ = dpi;
+  EngineEvent event{};
+  event.type = ENGINE_EVENT_METRICS;
+  dispatch(event);
+}
+
+EngineViewMetrics Win32View::metrics() const {
+  const double scale = dpi_ / 96.0;
+  return {width_ / scale, height_ / scale, scale};
+}
+
+void Win32View::present(Framebuffer& framebuffer) {
+  const std::vector<IRect> damage = framebuffer.takeDamage();
+  if (!window_ || damage.empty()) return;
+  HDC dc = GetDC(window_);
+  if (!dc) return;
+  for (const IRect& r : damage) {
+    blit(dc, framebuffer, RECT{r.left, r.top, r.right, r.bottom});
+  }
+  ReleaseDC(window_, dc);
+}
+
+void Win32View::blit(HDC dc, const Framebuffer& framebuffer, const RECT& area) {
+  const RECT bounds{0, 0, framebuffer.width(), framebuffer.height()};
+  RECT r{};
+  if (!IntersectRect(&r, &area, &bounds)) return;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = framebuffer.width();
+  info.bmiHeader.biHeight = -framebuffer.height();  // rows top to bottom, as the framebuffer
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  // The premultiplied pixels are B, G, R, A in memory: what a 32-bit DIB holds. The background
+  // is opaque wherever the application painted, so the alpha byte has nothing more to say.
+  SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.right - r.left),
+                    static_cast<DWORD>(r.bottom - r.top), r.left, r.top, 0,
+                    static_cast<UINT>(framebuffer.height()), framebuffer.pixels().data(), &info,
+                    DIB_RGB_COLORS);
+}
+
+void Win32View::paint() {
+  PAINTSTRUCT ps{};
+  HDC dc = BeginPaint(window_, &ps);
+  if (dc && engine_) blit(dc, engine_->framebuffer(), ps.rcPaint);
+  EndPaint(window_, &ps);
+}
+
+void Win32View::setClipboardText(const std::string& text) {
+  if (!SetClipboardText(window_, text)) {
+    writeOutput(2, "engine: the clipboard could not be written\n");
+  }
+}
+
+bool Win32View::prefersDark() const { return AppsPreferDark().value_or(false); }
+
+std::string Win32View::systemLocale() const { return UserLocaleTag(); }
+
+void Win32View::writeOutput(int stream, const std::string& text) {
+  OutputStreams::write(stream, text);
+}
+
+void Win32View::dispatch(const EngineEvent& event) {
+  if (engine_) engine_->dispatch(event);
+}
+
+void Win32View::resized(int width, int height) {
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  EngineEvent event{};
+  event.type = ENGINE_EVENT_METRICS;
+  dispatch(event);
+}
+
+void Win32View::pointer(uint32_t type, LPARAM lparam, uint32_t button) {
+  const double scale = dpi_ / 96.0;
+  EngineEvent event{};
+  event.modifiers = CurrentModifiers();
+  event.x = GET_X_LPARAM(lparam) / scale;
+  event.y = GET_Y_LPARAM(lparam) / scale;
+  if (!pointerInside_ && type != ENGINE_EVENT_POINTER_UP) {
+    pointerInside_ = true;
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window_, 0};
+    TrackMouseEvent(&track);
+    EngineEvent enter = event;
+    enter.type = ENGINE_EVENT_POINTER_ENTER;
+    dispatch(enter);
+  }
+  event.type = type;
+  event.button = button;
+  if (type == ENGINE_EVENT_POINTER_DOWN) {
+    // Keys follow a click into the view; the pointer stays ours while a button is held.
+    if (GetFocus() != window_) SetFocus(window_);
+    if (buttonsDown_++ == 0) SetCapture(window_);
+  } else if (type == ENGINE_EVENT_POINTER_UP && buttonsDown_ > 0) {
+    if (--buttonsDown_ == 0) ReleaseCapture();
+  }
+  dispatch(event);
+}
+
+void Win32View::wheel(WPARAM wparam, bool horizontal) {
+  // Wheel messages carry screen coordinates.
+  POINT at{};
+  GetCursorPos(&at);
+  ScreenToClient(window_, &at);
+  const double scale = dpi_ / 96.0;
+  const double notches = GET_WHEEL_DELTA_WPARAM(wparam) / static_cast<double>(WHEEL_DELTA);
+  EngineEvent event{};
+  event.type = ENGINE_EVENT_WHEEL;
+  event.modifiers = CurrentModifiers();
+  event.x = at.x / scale;
+  event.y = at.y / scale;
+  // Turning the wheel away from the user scrolls up: the content moves down.
+  if (horizontal) {
+    event.scrollX = notches * kWheelStep;
+  } else {
+    event.scrollY = -notches * kWheelStep;
+  }
+  dispatch(event);
+}
+
+void Win32View::key(uint32_t type, WPARAM wparam, LPARAM lparam) {
+  const auto virtualKey = static_cast<unsigned>(wparam);
+  const auto character =
+      static_cast<char32_t>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_CHAR) & 0xFFFF);
+  EngineEvent event{};
+  event.key = LogicalKey(virtualKey, character);
+  if (event.key == 0) return;
+  // Bit 30: the key was already down, so this is the keyboard's auto-repeat.
+  const bool repeat = type == ENGINE_EVENT_KEY_DOWN && (lparam & (1 << 30)) != 0;
+  event.type = repeat ? static_cast<uint32_t>(ENGINE_EVENT_KEY_REPEAT) : type;
+  event.modifiers = CurrentModifiers();
+  dispatch(event);
+}
+
+void Win32View::character(wchar_t unit) {
+  std::wstring text;
+  if (unit >= 0xD800 && unit <= 0xDBFF) {
+    highSurrogate_ = unit;
+    return;
+  }
+  if (unit >= 0xDC00 && unit <= 0xDFFF) {
+    if (!highSurrogate_) return;
+    text = {highSurrogate_, unit};
+  } else {
+    // Control characters come as keys, not text.
+    if (unit < 0x20 || unit == 0x7F) return;
+    text = {unit};
+  }
+  highSurrogate_ = 0;
+  const std::string utf8 = fromWide(text);
+  EngineEvent event{};
+  event.type = ENGINE_EVENT_TEXT;
+  event.modifiers = CurrentModifiers();
+  event.text = utf8.c_str();
+  dispatch(event);
+}
+
+LRESULT CALLBACK Win32View::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+    auto* view = static_cast<Win32View*>(create->lpCreateParams);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
+    view->window_ = window;
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+  auto* self = reinterpret_cast<Win32View*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(window, message, wparam, lparam);
+  return self->handle(message, wparam, lparam);
+}
+
+LRESULT Win32View::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_PAINT:
+      paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the frame covers everything
+    case WM_SIZE:
+      resized(LOWORD(lparam), HIWORD(lparam));
+      return 0;
+    case kDpiChangedAfterParent:
+      setDpi(WindowDpi(window_));
+      return 0;
+    case WM_MOUSEMOVE:
+      pointer(ENGINE_EVENT_POINTER_MOVE, lparam, 0);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      pointer(ENGINE_EVENT_POINTER_DOWN, lparam, 1);
+      return 0;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      pointer(ENGINE_EVENT_POINTER_DOWN, lparam, 2);
+      return 0;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      pointer(ENGINE_EVENT_POINTER_DOWN, lparam, 3);
+      return 0;
+    case WM_LBUTTONUP:
+      pointer(ENGINE_EVENT_POINTER_UP, lparam, 1);
+      return 0;
+    case WM_MBUTTONUP:
+      pointer(ENGINE_EVENT_POINTER_UP, lparam, 2);
+      return 0;
+    case WM_RBUTTONUP:
+      pointer(ENGINE_EVENT_POINTER_UP, lparam, 3);
+      // The system's context-menu message follows from DefWindowProc.
+      break;
+    case WM_MOUSELEAVE: {
+      pointerInside_ = false;
+      EngineEvent event{};
+      event.type = ENGINE_EVENT_POINTER_LEAVE;
+      event.modifiers = CurrentModifiers();
+      dispatch(event);
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      buttonsDown_ = 0;
+      return 0;
+    case WM_MOUSEWHEEL:
+      wheel(wparam, false);
+      return 0;
+    case WM_MOUSEHWHEEL:
+      wheel(wparam, true);
+      return 0;
+    case WM_KEYDOWN:
+      key(ENGINE_EVENT_KEY_DOWN, wparam, lparam);
+      return 0;
+    case WM_KEYUP:
+      key(ENGINE_EVENT_KEY_UP, wparam, lparam);
+      return 0;
+    case WM_SYSKEYDOWN:
+      key(ENGINE_EVENT_KEY_DOWN, wparam, lparam);
+      break;  // Alt+F4 and the window menu stay the system's
+    case WM_SYSKEYUP:
+      key(ENGINE_EVENT_KEY_UP, wparam, lparam);
+      break;
+    case WM_CHAR:
+      character(static_cast<wchar_t>(wparam));
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+      EngineEvent event{};
+      event.type = message == WM_SETFOCUS ? ENGINE_EVENT_FOCUS_IN : ENGINE_EVENT_FOCUS_OUT;
+      dispatch(event);
+      return 0;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+}  // namespace engine::win32

@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# End-to-end tests of the real ostrel.exe under Wine, with the test application installed as
+# data\app.so. Runs in the display and Wine prefix that scripts/test prepared (DISPLAY and
+# WINEPREFIX exported). Prints one "ok - ..." or "not ok - ..." line per check, then
+# "e2e: N passed, N failed". Usage: e2e.sh BUILD_DIR (the Windows build folder).
+set -uo pipefail
+build=$(cd "$1" && pwd)
+work="$build/e2e"
+rm -rf "$work"
+mkdir -p "$work"
+: "${DISPLAY:?}" "${WINEPREFIX:?}"
+
+passed=0
+failed=0
+check() {  # name, then a command that succeeds when the check holds
+  local name=$1
+  shift
+  if "$@"; then
+    echo "ok - $name"
+    passed=$((passed + 1))
+  else
+    echo "not ok - $name"
+    failed=$((failed + 1))
+  fi
+}
+
+# The installed layout: ostrel.exe with data\ holding app.so, engine.dat and assets\.
+install_to() {
+  local dir=$1
+  mkdir -p "$dir/data/assets"
+  cp "$build/host/ostrel.exe" "$dir/"
+  cp "$build/host/data/engine.dat" "$dir/data/"
+  cp "$build/host/ostrel_test_app.so" "$dir/data/app.so"
+}
+install_to "$work/install"
+probe_exe="$build/host/window_probe.exe"
+probe() { wine "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
+
+# Starts ostrel in the background; its output goes to $work/NAME.out, its exit code to
+# $work/NAME.rc when it ends.
+start() {
+  local name=$1
+  shift
+  (
+    cd "$work/install" &&
+      env "$@" wine ./ostrel.exe >"$work/$name.out" 2>"$work/$name.err"
+    echo $? >"$work/$name.rc"
+  ) &
+}
+wait_for() {  # file, extended pattern, seconds
+  local deadline=$((SECONDS + $3))
+  while [ $SECONDS -lt $deadline ]; do
+    grep -qE "$2" "$1" 2>/dev/null && return 0
+    sleep 0.2
+  done
+  echo "   (waited in vain for /$2/ in $(basename "$1"))" >&2
+  return 1
+}
+wait_exit() {  # name, seconds: succeeds once the run has ended
+  local deadline=$((SECONDS + $2))
+  while [ $SECONDS -lt $deadline ]; do
+    [ -f "$work/$1.rc" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+exit_code_is() { [ -f "$work/$1.rc" ] && [ "$(cat "$work/$1.rc")" = "$2" ]; }
+has_line() { grep -qxF -- "$2" "$work/$1.out"; }
+equals() { [ "$1" = "$2" ] || { echo "   (got '$1', expected '$2')" >&2; return 1; }; }
+x_visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+x_hidden() { ! x_visible "$1"; }
+# The colour of a screen pixel, as #RRGGBB, from the X server's own picture.
+x_pixel() {
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -oE '#[0-9A-F]{6}' | head -n 1
+}
+close_and_wait() {  # title, name
+  probe close "$1" >/dev/null
+  wait_exit "$2" 20
+}
+
+# 1. Hidden until the first frame: the application holds its first frame back and makes no
+# window requests, so only the engine's first frame can show the window.
+start hidden OSTREL_TEST_FIRST_FRAME_DELAY_MS=3000
+wait_for "$work/hidden.out" '^first frame held back$' 30
+check "the window exists but is hidden while the first frame is being drawn" \
+  equals "$(probe rect ostrel | awk '{print $1, $6, $7}')" "rect visible 0"
+check "no X window is mapped before the first frame" x_hidden ostrel
+wait_for "$work/hidden.out" '^frame 1 ' 20
+sleep 0.5
+check "the first frame shows the window" equals "$(probe rect ostrel | awk '{print $6, $7}')" "visible 1"
+check "and maps its X window" x_visible ostrel
+close_and_wait ostrel hidden
+check "closing the window ends the process with exit code 0" exit_code_is hidden 0
+check "the application was shut down on the way" has_line hidden shutdown
+
+# 2. Start-up as the tool's: the window plugin sizes, centres, limits, titles, shows, focuses.
+# Wine's DwmSetWindowAttribute is a stub that answers S_OK, so the title bar's theme shows only as
+# the call itself: Wine's relay log of that one function records each call with its arguments.
+wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d dwmapi.DwmSetWindowAttribute /f \
+  >/dev/null 2>&1
+relay=(WINEDEBUG=-all,+relay)
+dark_mode_calls() {  # attribute 20 (0x14), 4 bytes
+  grep -cE '^[0-9a-f]+:Call dwmapi\.DwmSetWindowAttribute\([0-9a-f]+,00000014,[0-9a-f]+,00000004\)' \
+    "$work/$1.err"
+}
+
+start startup "${relay[@]}"
+wait_for "$work/startup.out" '^reply focus ok' 30
+wait_for "$work/startup.out" '^frame [0-9]+ 1092' 10
+sleep 0.5
+check "the title is Dapplet after the plugin's requests" x_visible Dapplet
+# 1100 x 760 at 96 DPI, centred on the 1920 x 1080 work area of Wine's only monitor.
+check "outer size 1100 x 760, centred on the work area" \
+  equals "$(probe rect Dapplet)" "rect 410 160 1100 760 visible 1"
+check "minimum size 680 x 480 through WM_GETMINMAXINFO" equals "$(probe minmax Dapplet)" "min 680 480"
+check "the window keeps its taskbar button" equals "$(probe exstyle Dapplet)" "taskbar 1"
+check "waitUntilReadyToShow answered after the options were applied, then show and focus" \
+  equals "$(grep -E '^reply (waitUntilReadyToShow|show|focus) ' "$work/startup.out" | tr '\n' '|')" \
+  "reply waitUntilReadyToShow ok null|reply show ok null|reply focus ok null|"
+check "with no app theme setting the title bar is left alone" equals "$(dark_mode_calls startup)" 0
+check "screen information lists the monitor" \
+  wait_for "$work/startup.out" '^reply getDisplays ok \[\{"bounds":\{"height":1080,"width":1920' 1
+# The view fills the client area, which is what the X window shows of a Wine window.
+geometry=$(xwininfo -id "$(xdotool search --onlyvisible --name '^Dapplet$' | head -n 1)")
+cx=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+cy=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+cw=$(awk '/Width:/ {print $2}' <<<"$geometry")
+ch=$(awk '/Height:/ {print $2}' <<<"$geometry")
+import -window root "$work/startup.png" 2>/dev/null
+check "the frame reaches the screen: the view's colour in the middle of the window" \
+  equals "$(x_pixel $((cx + cw / 2)) $((cy + ch / 2)))" "#3A7BD5"
+check "and the application's card at its top left" equals "$(x_pixel $((cx + 60)) $((cy + 60)))" "#FFFFFF"
+check "the view fills the client area ($cw x $ch)" has_line startup "frame 1 $cw.0 $ch.0 scale 1.000"
+
+xdotool mousemove $((cx + 300)) $((cy + 200)) click 1
+wait_for "$work/startup.out" '^pointer up ' 10
+check "a click reaches the application at its place in the view" \
+  equals "$(grep -E '^pointer (down|up) ' "$work/startup.out" | tr '\n' '|')" \
+  "pointer down 300.0 200.0 button 1|pointer up 300.0 200.0 button 1|"
+xdotool key space
+wait_for "$work/startup.out" '^clipboard set$' 10
+check "Space reaches the application as the space key" has_line startup "key down 0x20 mods 0"
+clipboard=""
+for _ in $(seq 1 25); do
+  clipboard=$(xclip -o -selection clipboard 2>/dev/null | od -An -tx1 | tr -d ' \n')
+  [ -n "$clipboard" ] && break
+  sleep 0.2
+done
+# "#3A7BD5 Grüße ✓" in UTF-8.
+check "the clipboard text reaches the X11 CLIPBOARD" \
+  equals "$clipboard" "23334137424435204772c3bcc39f6520e29c93"
+xdotool key alt+F4
+wait_exit startup 20
+check "Alt+F4 closes the window; exit code 0" exit_code_is startup 0
+
+# 3. Arguments as UTF-8: one with a blank, one with non-ASCII letters, one with an unpaired
+# surrogate (started from the Windows side, since no Unix command line can hold one).
+(
+  cd "$work/install" && OSTREL_TEST_NO_WINDOW_REQUESTS=1 wine "$probe_exe" run ostrel.exe a "b c" \
+    "Жé" "x{D800}y" >"$work/arguments.out" 2>"$work/arguments.err"
+  echo $? >"$work/arguments.rc"
+) &
+wait_for "$work/arguments.out" '^frame 1 ' 30
+close_and_wait ostrel arguments
+check "four arguments arrive" has_line arguments "args 4"
+check "a plain one as it was" has_line arguments "arg 0 61"
+check "one with a blank, quotes removed" has_line arguments "arg 1 622063"
+check "non-ASCII letters as UTF-8" has_line arguments "arg 2 d096c3a9"
+check "an unpaired surrogate as an empty text" has_line arguments "arg 3 -"
+check "and the run ends with exit code 0" exit_code_is arguments 0
+
+# 4. No application library: exit code 1, no window.
+install_to "$work/no-app"
+rm "$work/no-app/data/app.so"
+(cd "$work/no-app" && wine ./ostrel.exe >"$work/no-app.out" 2>"$work/no-app.err"; echo $? >"$work/no-app.rc")
+check "a missing data\\app.so ends the process with exit code 1" exit_code_is no-app 1
+check "and says why on standard error" grep -q "missing application library" "$work/no-app.err"
+
+# 5. The system's dark app mode reaches the application, and so does its change.
+wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
+  /v AppsUseLightTheme /t REG_DWORD /d 0 /f >/dev/null 2>&1
+start theme OSTREL_TEST_NO_WINDOW_REQUESTS=1 "${relay[@]}"
+wait_for "$work/theme.out" '^frame 1 ' 30
+check "AppsUseLightTheme 0 reads as dark" has_line theme "dark 1"
+check "and the title bar is set to the dark mode when the window is made" \
+  equals "$(dark_mode_calls theme)" 1
+wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
+  /v AppsUseLightTheme /t REG_DWORD /d 1 /f >/dev/null 2>&1
+probe theme ostrel >/dev/null
+wait_for "$work/theme.out" '^brightness ' 10
+check "WM_SETTINGCHANGE ImmersiveColorSet tells the application it is light now" \
+  has_line theme "brightness light"
+probe colorization ostrel >/dev/null
+sleep 0.5
+check "WM_DWMCOLORIZATIONCOLORCHANGED applies the title bar theme again" \
+  equals "$(dark_mode_calls theme)" 2
+close_and_wait ostrel theme
+wine reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
+  /v AppsUseLightTheme /f >/dev/null 2>&1
+wine reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f >/dev/null 2>&1
+
+# 6. 150 % scaling: LogPixels 144 set before the process starts.
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+wineserver -k
+wineserver -w
+start dpi OSTREL_TEST_NO_WINDOW_REQUESTS=1
+wait_for "$work/dpi.out" '^frame 1 ' 30
+sleep 0.5
+check "at 144 DPI the window opens at (15, 15) with an outer size of 1920 x 1080" \
+  equals "$(probe rect ostrel)" "rect 15 15 1920 1080 visible 1"
+check "and the view draws at scale 1.5" grep -qE '^frame 1 [0-9.]+ [0-9.]+ scale 1.500$' "$work/dpi.out"
+close_and_wait ostrel dpi
+wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1
+wineserver -k
+wineserver -w
+
+echo "e2e: $passed passed, $failed failed"
+[ "$failed" = 0 ]

@@ -1,0 +1,183 @@
+// The application library that the Windows end-to-end tests install as data\app.so until the
+// tool's own exists. It fills the view with one known colour, reports on standard output what
+// reaches it (arguments as hexadecimal bytes, so no console code page can bend them), and talks
+// to both plugins the way the tool's start-up does.
+//
+// Environment: OSTREL_TEST_FIRST_FRAME_DELAY_MS holds the first frame back (and leaves showing
+// the window to the engine's first frame); OSTREL_TEST_NO_WINDOW_REQUESTS=1 leaves the window
+// as the host made it. Keys: Space puts a text on the clipboard.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "engine/src/runtime/app_api.h"
+
+#define EXPORT __declspec(dllexport)
+
+namespace {
+
+// The colour the end-to-end tests look for on the screen.
+constexpr uint32_t kFill = 0xFF3A7BD5;
+constexpr const char* kClipboardText =
+    "#3A7BD5 Gr\xc3\xbc\xc3\x9f"
+    "e \xe2\x9c\x93";
+
+struct App {
+  const EngineAppApi* api = nullptr;
+  int frames = 0;
+  int firstFrameDelayMs = 0;
+  bool windowRequests = true;
+};
+
+App app;
+
+void say(const std::string& line) {
+  app.api->writeOutput(app.api->engine, 1, (line + "\n").c_str());
+}
+
+std::string hex(const char* text) {
+  std::string out;
+  char byte[4];
+  for (const char* p = text; *p; ++p) {
+    std::snprintf(byte, sizeof byte, "%02x", static_cast<unsigned char>(*p));
+    out += byte;
+  }
+  return out.empty() ? "-" : out;
+}
+
+void invoke(const char* channel, const char* method, const char* arguments,
+            void (*then)(void*, int, const char*)) {
+  app.api->invokeChannel(app.api->engine, channel, method, arguments,
+                         EngineChannelReply{then, const_cast<char*>(method)});
+}
+
+void report(void* method, int ok, const char* result) {
+  say(std::string("reply ") + static_cast<const char*>(method) + (ok ? " ok " : " error ") +
+      result);
+}
+
+void focused(void* method, int ok, const char* result) { report(method, ok, result); }
+
+void shown(void* method, int ok, const char* result) {
+  report(method, ok, result);
+  invoke("korvel/window_manager", "focus", "{}", focused);
+}
+
+void ready(void* method, int ok, const char* result) {
+  report(method, ok, result);
+  if (ok) invoke("korvel/window_manager", "show", "{}", shown);
+}
+
+void initialised(void* method, int ok, const char* result) {
+  report(method, ok, result);
+  invoke("korvel/window_manager", "waitUntilReadyToShow",
+         R"({"size":{"width":1100,"height":760},"center":true,)"
+         R"("minimumSize":{"width":680,"height":480},)"
+         R"("backgroundArgb":0,"skipTaskbar":false,"title":"Dapplet","titleBarStyle":"normal"})",
+         ready);
+}
+
+// The plugins are registered after the entry returns, so start-up talks to them from a task.
+void startUp(void*) {
+  invoke("korvel/screen_info", "getDisplays", "null", report);
+  if (app.windowRequests) invoke("korvel/window_manager", "ensureInitialized", "{}", initialised);
+}
+
+EnginePaint solid(uint32_t argb) { return EnginePaint{argb, 0, nullptr, 0, 0, 0, 0}; }
+
+void onFrame(void*, EngineCanvas* canvas, const EngineViewMetrics* m) {
+  if (app.frames == 0 && app.firstFrameDelayMs > 0) {
+    say("first frame held back");
+    std::this_thread::sleep_for(std::chrono::milliseconds(app.firstFrameDelayMs));
+  }
+  ++app.frames;
+  char line[96];
+  std::snprintf(line, sizeof line, "frame %d %.1f %.1f scale %.3f", app.frames, m->width, m->height,
+                m->scale);
+  say(line);
+  const auto* api = app.api;
+  const float w = static_cast<float>(m->width), h = static_cast<float>(m->height);
+  EngineRect all{0, 0, w, h};
+  EnginePaint fill = solid(kFill);
+  api->fillRect(canvas, &all, &fill);
+  EngineRoundedRect card{{24, 24, 224, 124}, 16, 16, 16, 16};
+  EnginePaint white = solid(0xFFFFFFFF);
+  api->fillRoundedRect(canvas, &card, &white);
+}
+
+void onEvent(void*, const EngineEvent* e) {
+  const auto* api = app.api;
+  char line[128];
+  switch (e->type) {
+    case ENGINE_EVENT_KEY_DOWN:
+    case ENGINE_EVENT_KEY_REPEAT:
+    case ENGINE_EVENT_KEY_UP: {
+      const char* kind = e->type == ENGINE_EVENT_KEY_DOWN ? "down"
+                         : e->type == ENGINE_EVENT_KEY_UP ? "up"
+                                                          : "repeat";
+      std::snprintf(line, sizeof line, "key %s 0x%X mods %u", kind, e->key, e->modifiers);
+      say(line);
+      if (e->type == ENGINE_EVENT_KEY_DOWN && e->key == ENGINE_KEY_SPACE) {
+        api->setClipboardText(api->engine, kClipboardText);
+        say("clipboard set");
+      }
+      break;
+    }
+    case ENGINE_EVENT_TEXT:
+      say(std::string("text ") + hex(e->text));
+      break;
+    case ENGINE_EVENT_POINTER_DOWN:
+    case ENGINE_EVENT_POINTER_UP:
+      std::snprintf(line, sizeof line, "pointer %s %.1f %.1f button %u",
+                    e->type == ENGINE_EVENT_POINTER_DOWN ? "down" : "up", e->x, e->y, e->button);
+      say(line);
+      break;
+    case ENGINE_EVENT_WHEEL:
+      std::snprintf(line, sizeof line, "wheel %.1f %.1f", e->scrollX, e->scrollY);
+      say(line);
+      break;
+    case ENGINE_EVENT_FOCUS_IN:
+      say("focus in");
+      break;
+    case ENGINE_EVENT_METRICS: {
+      EngineViewMetrics m{};
+      api->getMetrics(api->engine, &m);
+      std::snprintf(line, sizeof line, "metrics %.1f %.1f scale %.3f", m.width, m.height, m.scale);
+      say(line);
+      api->requestFrame(api->engine);
+      break;
+    }
+    case ENGINE_EVENT_BRIGHTNESS:
+      say(api->platformBrightnessIsDark(api->engine) ? "brightness dark" : "brightness light");
+      break;
+    default:
+      break;
+  }
+}
+
+void onShutdown(void*) { say("shutdown"); }
+
+}  // namespace
+
+extern "C" EXPORT int engine_app_main(const EngineAppApi* api, int argc, const char* const* argv) {
+  app.api = api;
+  if (const char* delay = std::getenv("OSTREL_TEST_FIRST_FRAME_DELAY_MS")) {
+    app.firstFrameDelayMs = std::atoi(delay);
+  }
+  const char* noRequests = std::getenv("OSTREL_TEST_NO_WINDOW_REQUESTS");
+  // With the first frame held back, the engine's first frame alone shows the window.
+  app.windowRequests = !(noRequests && *noRequests == '1') && app.firstFrameDelayMs == 0;
+  say("args " + std::to_string(argc));
+  for (int i = 0; i < argc; ++i) say("arg " + std::to_string(i) + " " + hex(argv[i]));
+  say(std::string("dark ") + (api->platformBrightnessIsDark(api->engine) ? "1" : "0"));
+  EngineAppCallbacks callbacks{};
+  callbacks.onEvent = onEvent;
+  callbacks.onFrame = onFrame;
+  callbacks.onShutdown = onShutdown;
+  api->setCallbacks(api->engine, &callbacks);
+  api->postTask(api->engine, startUp, nullptr);
+  api->requestFrame(api->engine);
+  return 0;
+}

@@ -1,0 +1,112 @@
+// A small Windows program that the end-to-end tests run beside ostrel.exe under Wine, to see
+// and do what only the Windows side knows: a window's outer rectangle and visibility, its size
+// limits, closing it, telling it about a theme change, and starting ostrel with a command line
+// that a Unix shell cannot express (an unpaired surrogate).
+//
+//   window_probe rect TITLE           "rect LEFT TOP WIDTH HEIGHT visible 0|1"
+//   window_probe minmax TITLE         "min WIDTH HEIGHT"
+//   window_probe exstyle TITLE        "taskbar 0|1"
+//   window_probe close TITLE          posts WM_CLOSE
+//   window_probe theme TITLE          sends WM_SETTINGCHANGE "ImmersiveColorSet"
+//   window_probe colorization TITLE   sends WM_DWMCOLORIZATIONCOLORCHANGED
+//   window_probe run EXE ARG...       runs EXE with the arguments, {D800} standing for that
+//                                     code unit; exits with its exit code
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+HWND Find(const wchar_t* title) { return FindWindowW(L"OSTREL_HOST_WINDOW", title); }
+
+// Quotes an argument by the rules CommandLineToArgvW reads back.
+std::wstring Quote(const std::wstring& argument) {
+  if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
+  std::wstring out = L"\"";
+  size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == L'"')
+      out.append(backslashes * 2 + 1, L'\\');
+    else
+      out.append(backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  return out + L"\"";
+}
+
+std::wstring Unescape(std::wstring argument) {
+  const std::wstring token = L"{D800}";
+  for (size_t at; (at = argument.find(token)) != std::wstring::npos;) {
+    argument.replace(at, token.size(), std::wstring(1, static_cast<wchar_t>(0xD800)));
+  }
+  return argument;
+}
+
+int Run(int argc, wchar_t** argv) {
+  std::wstring commandLine = Quote(argv[2]);
+  for (int i = 3; i < argc; ++i) commandLine += L" " + Quote(Unescape(argv[i]));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(argv[2], commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    std::printf("cannot start: error %lu\n", GetLastError());
+    return 100;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(code);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) return 2;
+  const std::wstring command = argv[1];
+  if (command == L"run") return Run(argc, argv);
+  const HWND window = Find(argv[2]);
+  if (!window) {
+    std::printf("no window\n");
+    return 1;
+  }
+  if (command == L"rect") {
+    RECT r{};
+    GetWindowRect(window, &r);
+    std::printf("rect %ld %ld %ld %ld visible %d\n", r.left, r.top, r.right - r.left,
+                r.bottom - r.top, IsWindowVisible(window) ? 1 : 0);
+  } else if (command == L"minmax") {
+    MINMAXINFO info{};
+    SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    std::printf("min %ld %ld\n", info.ptMinTrackSize.x, info.ptMinTrackSize.y);
+  } else if (command == L"exstyle") {
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    std::printf("taskbar %d\n", (style & WS_EX_TOOLWINDOW) ? 0 : 1);
+  } else if (command == L"close") {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+  } else if (command == L"theme") {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"),
+                        SMTO_ABORTIFHUNG, 5000, &result);
+  } else if (command == L"colorization") {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0, SMTO_ABORTIFHUNG, 5000,
+                        &result);
+  } else {
+    return 2;
+  }
+  return 0;
+}

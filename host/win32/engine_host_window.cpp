@@ -1,0 +1,51 @@
+#include "host/win32/engine_host_window.h"
+
+#include "engine/src/win32/win32_view.h"
+#include "plugins/screen_info/win32/screen_info_plugin.h"
+#include "plugins/window_manager/win32/window_manager_plugin.h"
+
+EngineHostWindow::EngineHostWindow(const engine::EngineProject& project) : project_(project) {}
+
+EngineHostWindow::~EngineHostWindow() {
+  // The engine goes before the native window and its class.
+  viewController_.reset();
+}
+
+bool EngineHostWindow::OnWindowCreated() {
+  if (!Win32Window::OnWindowCreated()) return false;
+  const RECT area = ClientArea();
+  auto engine = std::make_unique<engine::win32::Win32Engine>(project_);
+  viewController_ = engine::win32::Win32ViewController::create(
+      area.right - area.left, area.bottom - area.top, std::move(engine));
+  if (!viewController_ || !viewController_->engine() || !viewController_->view()) return false;
+
+  engine::win32::Win32Engine& running = *viewController_->engine();
+  // Screen information first: the window manager's placement may ask it about monitors.
+  plugins::win32::RegisterScreenInfoPlugin(*running.registrar(plugins::kScreenInfoPluginName));
+  plugins::win32::RegisterWindowManagerPlugin(
+      *running.registrar(plugins::kWindowManagerPluginName));
+
+  AttachContent(engine::win32::ViewWindow(*viewController_->view()));
+  running.setNextFrameCallback([this] { ShowNormal(); });
+  // The first frame may already be out; a fresh one makes sure the callback runs.
+  viewController_->forceRedraw();
+  return true;
+}
+
+void EngineHostWindow::OnWindowDestroyed() {
+  if (viewController_) {
+    // Cleared before the engine goes, so messages sent during its shutdown find no engine.
+    std::unique_ptr<engine::win32::Win32ViewController> controller = std::move(viewController_);
+    controller.reset();
+  }
+  Win32Window::OnWindowDestroyed();
+}
+
+LRESULT EngineHostWindow::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (viewController_) {
+    if (auto result = viewController_->handleTopLevelWindowMessage(window, message, wparam, lparam))
+      return *result;
+  }
+  if (message == WM_FONTCHANGE && viewController_) viewController_->engine()->reloadFonts();
+  return Win32Window::HandleMessage(window, message, wparam, lparam);
+}

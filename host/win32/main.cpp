@@ -1,0 +1,60 @@
+// ostrel: the Windows program. It prepares a console when one is useful, starts the window that
+// hosts the UI engine with the application library below "data", and runs the message loop
+// until that window is closed.
+#include <windows.h>
+// After windows.h, which they need.
+#include <io.h>
+#include <objbase.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "engine/src/runtime/engine_project.h"
+#include "engine/src/win32/win32_engine_host.h"
+#include "host/win32/engine_host_window.h"
+#include "host/win32/utf8.h"
+
+namespace {
+
+// A console of the process's own, with the standard streams on it, for a start under a
+// debugger that has none.
+void OpenDebugConsole() {
+  if (!AllocConsole()) return;
+  FILE* unused = nullptr;
+  if (freopen_s(&unused, "CONOUT$", "w", stdout) != 0) {
+    // Standard output stays where it was; standard error still gets its chance below.
+  }
+  if (freopen_s(&unused, "CONOUT$", "w", stderr) != 0) {
+    _dup2(_fileno(stdout), 2);
+  }
+  std::ios::sync_with_stdio();
+  engine::win32::ResyncOutputStreams();
+}
+
+}  // namespace
+
+int APIENTRY wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent()) OpenDebugConsole();
+
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+  engine::EngineProject project = engine::EngineProject::fromFolder(L"data");
+  project.entryArguments = CommandLineArgumentsUtf8();
+
+  auto window = std::make_unique<EngineHostWindow>(project);
+  if (!window->Open(L"ostrel", {10, 10}, {1280, 720})) {
+    window.reset();
+    return 1;
+  }
+  window->SetExitOnClose(true);
+
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+
+  CoUninitialize();
+  window.reset();
+  return 0;
+}

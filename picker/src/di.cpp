@@ -1,0 +1,108 @@
+#include "picker/src/di.h"
+
+#include <exception>
+
+#include <nlohmann/json.hpp>
+
+#include "core/src/app/app_providers.h"
+#include "picker/src/logic/screen_probe.h"
+#include "toolkit/src/state/provider_container.h"
+
+namespace dapplet {
+
+namespace {
+
+const std::string kHistoryKey = "pick.history";
+
+}  // namespace
+
+PickerState PickerState::copyWith(Changes changes) const {
+  PickerState next;
+  next.preview_ = changes.preview ? changes.preview : preview_;
+  if (changes.history) {
+    next.history_ = std::move(*changes.history);
+  } else {
+    next.history_ = history_;
+  }
+  next.error_ = changes.error ? changes.error : error_;
+  next.clickWasDown_ = changes.clickWasDown.value_or(clickWasDown_);
+  return next;
+}
+
+PickerState PickerController::build(toolkit::Ref& ref) {
+  const auto settings = ref.watch(korvel::settingsServiceProvider);
+  return PickerState(std::nullopt, _decodeHistory(settings->getString(kHistoryKey)), std::nullopt,
+                     false);
+}
+
+void PickerController::refreshPreview() {
+  try {
+    const auto probe = ref().read(screenProbeProvider);
+    const auto position = probe->cursorPos();
+    // No position: the sample did not happen; not even the button state is taken.
+    if (!position) return;
+    const auto color = probe->colorAt(position->x, position->y);
+    const bool down = probe->leftButtonDown();
+
+    // A press is used up at its first sample, whether or not that sample read a colour.
+    if (down && !state().clickWasDown() && color) _addToHistory(*color);
+
+    if (color && (state().preview() != color || down != state().clickWasDown())) {
+      setState(state().copyWith({.preview = color, .error = "", .clickWasDown = down}));
+    } else if (down != state().clickWasDown()) {
+      setState(state().copyWith({.clickWasDown = down}));
+    }
+  } catch (const std::exception& e) {
+    setState(state().copyWith({.error = e.what()}));
+  } catch (...) {
+    setState(state().copyWith({.error = "unknown error while sampling the screen"}));
+  }
+}
+
+void PickerController::pickPreview() {
+  if (const auto preview = state().preview()) _addToHistory(*preview);
+}
+
+void PickerController::clearHistory() {
+  setState(state().copyWith({.history = std::vector<PickedColor>{}}));
+  _saveHistory();
+}
+
+void PickerController::_addToHistory(const PickedColor& color) {
+  std::vector<PickedColor> history{color};
+  for (const PickedColor& entry : state().history()) {
+    if (history.size() == kHistoryCap) break;
+    if (entry != color) history.push_back(entry);
+  }
+  setState(state().copyWith({.history = std::move(history)}));
+  _saveHistory();
+}
+
+void PickerController::_saveHistory() {
+  // The write runs in the background; its outcome is the store's business.
+  ref()
+      .read(korvel::settingsServiceProvider)
+      ->setString(kHistoryKey, _encodeHistory(state().history()));
+}
+
+std::vector<PickedColor> PickerController::_decodeHistory(const std::optional<std::string>& text) {
+  std::vector<PickedColor> history;
+  if (!text || text->empty()) return history;
+  const auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (!parsed.is_array()) return history;
+  for (const auto& element : parsed) {
+    if (!element.is_string()) continue;
+    if (auto color = parseHex(element.get_ref<const std::string&>())) history.push_back(*color);
+  }
+  return history;
+}
+
+std::string PickerController::_encodeHistory(const std::vector<PickedColor>& history) {
+  auto list = nlohmann::json::array();
+  for (const PickedColor& color : history) list.push_back(color.hex());
+  return list.dump();
+}
+
+const toolkit::NotifierProvider<PickerController> pickerProvider("pickerProvider");
+
+}  // namespace dapplet

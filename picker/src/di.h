@@ -1,0 +1,81 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "picker/src/logic/models.h"
+#include "toolkit/src/state/provider.h"
+
+namespace dapplet {
+
+// The picker's state. Immutable: every change makes a new state through copyWith(), and every new
+// state counts as a change to those who watch it (there is no equality).
+class PickerState {
+ public:
+  // The fields copyWith() replaces; an absent one keeps its value. None can be set back to
+  // nothing: the error is cleared with the empty text.
+  struct Changes {
+    std::optional<PickedColor> preview = std::nullopt;
+    std::optional<std::vector<PickedColor>> history = std::nullopt;
+    std::optional<std::string> error = std::nullopt;
+    std::optional<bool> clickWasDown = std::nullopt;
+  };
+
+  PickerState() = default;
+  PickerState(std::optional<PickedColor> preview, std::vector<PickedColor> history,
+              std::optional<std::string> error, bool clickWasDown)
+      : preview_(preview),
+        history_(std::move(history)),
+        error_(std::move(error)),
+        clickWasDown_(clickWasDown) {}
+
+  PickerState copyWith(Changes changes) const;
+
+  // The colour read by the latest sample that read one.
+  const std::optional<PickedColor>& preview() const { return preview_; }
+  // Picked colours, newest first.
+  const std::vector<PickedColor>& history() const { return history_; }
+  // A failure to show when it is a non-empty text.
+  const std::optional<std::string>& error() const { return error_; }
+  // Whether the left button was down at the latest sample that read a pointer position.
+  bool clickWasDown() const { return clickWasDown_; }
+
+ private:
+  std::optional<PickedColor> preview_;
+  std::vector<PickedColor> history_;
+  std::optional<std::string> error_;
+  bool clickWasDown_ = false;
+};
+
+// The tool's logic: samples the desktop on every tick of the screen's timer, turns each press of
+// the left button anywhere on the screen into one pick, and keeps the history of picks in the
+// settings under "pick.history".
+class PickerController final : public toolkit::Notifier<PickerState> {
+ public:
+  static constexpr std::size_t kHistoryCap = 24;
+
+  // One sample: preview, button state and error; a pick on a press. Never raises: a failure
+  // becomes the state's error text.
+  void refreshPreview();
+  // Picks the current preview, if there is one.
+  void pickPreview();
+  // Empties the history and stores the empty history.
+  void clearHistory();
+
+  // The stored history text read back, in stored order; what is no colour is skipped.
+  static std::vector<PickedColor> _decodeHistory(const std::optional<std::string>& text);
+  // The stored form: a compact JSON array of hex notations, newest first.
+  static std::string _encodeHistory(const std::vector<PickedColor>& history);
+
+ protected:
+  PickerState build(toolkit::Ref& ref) override;
+
+ private:
+  void _addToHistory(const PickedColor& color);
+  void _saveHistory();
+};
+
+extern const toolkit::NotifierProvider<PickerController> pickerProvider;
+
+}  // namespace dapplet

@@ -1,0 +1,118 @@
+#include "picker/src/logic/win32/windows_screen_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "toolkit/src/state/provider_container.h"
+
+namespace dapplet {
+namespace {
+
+const PickedColor teal(18, 52, 86);
+
+TEST(WindowsScreenProbeTest, DecodesAColorRefAsBlueGreenRed) {
+  EXPECT_EQ(WindowsScreenProbe::decodeColorRef(0x000000FF), PickedColor(255, 0, 0));
+  EXPECT_EQ(WindowsScreenProbe::decodeColorRef(0x00FF0000), PickedColor(0, 0, 255));
+  EXPECT_EQ(WindowsScreenProbe::decodeColorRef(0xAB563412), teal) << "the top byte is ignored";
+}
+
+// Lets the window's messages (painting among them) run for a while.
+void pump(std::chrono::milliseconds duration) {
+  const auto end = std::chrono::steady_clock::now() + duration;
+  while (std::chrono::steady_clock::now() < end) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+bool eventually(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    pump(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+void pressLeft(bool down) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
+}
+
+// A top-most window of our own filled with one colour. Under Wine the screen device context
+// sees Wine's windows, not other programs of the X display.
+class PaintedWindow {
+ public:
+  PaintedWindow(int x, int y, int width, int height, COLORREF color)
+      : brush_(CreateSolidBrush(color)) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hbrBackground = brush_;
+    windowClass.lpszClassName = L"DappletProbeTestWindow";
+    RegisterClassW(&windowClass);
+    window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, windowClass.lpszClassName, L"",
+                              WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr,
+                              windowClass.hInstance, nullptr);
+    UpdateWindow(window_);
+    pump(std::chrono::milliseconds(300));
+  }
+  ~PaintedWindow() {
+    DestroyWindow(window_);
+    UnregisterClassW(L"DappletProbeTestWindow", GetModuleHandleW(nullptr));
+    DeleteObject(brush_);
+  }
+  PaintedWindow(const PaintedWindow&) = delete;
+  PaintedWindow& operator=(const PaintedWindow&) = delete;
+
+  bool created() const { return window_ != nullptr; }
+
+ private:
+  HBRUSH brush_;
+  HWND window_ = nullptr;
+};
+
+TEST(WindowsScreenProbeTest, ReadsThePointerThePixelUnderItAndTheLeftButton) {
+  PaintedWindow painted(100, 100, 200, 150, RGB(18, 52, 86));
+  ASSERT_TRUE(painted.created());
+  WindowsScreenProbe probe;
+
+  ASSERT_TRUE(SetCursorPos(150, 160));
+  EXPECT_TRUE(eventually([&] { return probe.cursorPos() == ScreenPoint{150, 160}; }));
+  EXPECT_TRUE(eventually([&] { return probe.colorAt(150, 160) == teal; }))
+      << "read " << (probe.colorAt(150, 160) ? probe.colorAt(150, 160)->hex() : "nothing");
+  EXPECT_FALSE(probe.leftButtonDown());
+
+  pressLeft(true);
+  EXPECT_TRUE(eventually([&] { return probe.leftButtonDown(); }));
+  pressLeft(false);
+  EXPECT_TRUE(eventually([&] { return !probe.leftButtonDown(); }));
+}
+
+TEST(WindowsScreenProbeTest, KeepsOneScreenDcUntilTheContainerIsDisposed) {
+  toolkit::ProviderContainer container;
+  const auto probe = container.read(screenProbeProvider);
+  auto* windows = dynamic_cast<WindowsScreenProbe*>(probe.get());
+  ASSERT_NE(windows, nullptr);
+  EXPECT_FALSE(windows->holdsDc()) << "nothing is held before the first read";
+  probe->colorAt(0, 0);
+  EXPECT_TRUE(windows->holdsDc());
+
+  container.dispose();
+  EXPECT_FALSE(windows->holdsDc());
+  windows->dispose();  // a second time does nothing
+  EXPECT_EQ(probe->colorAt(1 << 20, 1 << 20), std::nullopt) << "off the screen: CLR_INVALID";
+  EXPECT_TRUE(windows->holdsDc()) << "a later read obtains a new one";
+}
+
+}  // namespace
+}  // namespace dapplet

@@ -1,0 +1,143 @@
+#include "picker/src/logic/x11/x11_screen_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "toolkit/src/state/provider_container.h"
+
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
+
+namespace dapplet {
+namespace {
+
+const PickedColor teal(18, 52, 86);
+const PickedColor orange(200, 100, 50);
+
+// Runs a command (xdotool) to completion.
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// The pointer moved by another client reaches the server in its own time.
+bool eventually(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// On the display that scripts/test starts, with windows of known colours of our own.
+class X11ScreenProbeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Visual* visual = DefaultVisual(display, DefaultScreen(display));
+    ASSERT_EQ(visual->red_mask, 0xFF0000u);
+    ASSERT_EQ(visual->green_mask, 0x00FF00u);
+    ASSERT_EQ(visual->blue_mask, 0x0000FFu);
+  }
+  void TearDown() override {
+    if (!display) return;
+    run("xdotool mouseup 1");
+    XCloseDisplay(display);
+  }
+
+  // A borderless window filled with `color`, above everything, once the server has painted it.
+  void paint(int x, int y, unsigned width, unsigned height, const PickedColor& color) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel =
+        static_cast<unsigned long>(color.r() << 16 | color.g() << 8 | color.b());
+    attributes.event_mask = ExposureMask;
+    const Window window = XCreateWindow(
+        display, DefaultRootWindow(display), x, y, width, height, 0, CopyFromParent, InputOutput,
+        CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+    XMapRaised(display, window);
+    XEvent event;
+    XWindowEvent(display, window, ExposureMask, &event);
+    XSync(display, False);
+  }
+
+  bool pointerAt(X11ScreenProbe& probe, int x, int y) {
+    return eventually([&] { return probe.cursorPos() == ScreenPoint{x, y}; });
+  }
+
+  Display* display = nullptr;
+};
+
+TEST_F(X11ScreenProbeTest, ReadsThePointerThePixelUnderItAndTheLeftButton) {
+  paint(100, 100, 200, 150, teal);
+  paint(400, 100, 200, 150, orange);
+  X11ScreenProbe probe;
+
+  ASSERT_TRUE(run("xdotool mousemove 150 160"));
+  ASSERT_TRUE(pointerAt(probe, 150, 160));
+  EXPECT_EQ(probe.colorAt(150, 160), teal);
+  EXPECT_EQ(probe.colorAt(450, 120), orange);
+  EXPECT_FALSE(probe.leftButtonDown());
+
+  ASSERT_TRUE(run("xdotool mousemove 599 249"));
+  ASSERT_TRUE(pointerAt(probe, 599, 249));
+  EXPECT_EQ(probe.colorAt(599, 249), orange);
+
+  ASSERT_TRUE(run("xdotool mousedown 1"));
+  EXPECT_TRUE(eventually([&] { return probe.leftButtonDown(); }));
+  ASSERT_TRUE(run("xdotool mouseup 1"));
+  EXPECT_TRUE(eventually([&] { return !probe.leftButtonDown(); }));
+  ASSERT_TRUE(run("xdotool mousedown 3"));
+  EXPECT_FALSE(probe.leftButtonDown()) << "only the left button counts";
+  run("xdotool mouseup 3");
+}
+
+TEST_F(X11ScreenProbeTest, AnswersNothingForAPixelOffTheScreenAndCarriesOn) {
+  paint(100, 100, 50, 50, teal);
+  X11ScreenProbe probe;
+  EXPECT_EQ(probe.colorAt(-1, 10), std::nullopt);
+  EXPECT_EQ(probe.colorAt(10, 100000), std::nullopt);
+  EXPECT_EQ(probe.colorAt(120, 120), teal);
+  EXPECT_TRUE(probe.connected());
+}
+
+TEST_F(X11ScreenProbeTest, TheProviderClosesTheConnectionWhenTheContainerIsDisposed) {
+  paint(100, 100, 50, 50, teal);
+  toolkit::ProviderContainer container;
+  const auto probe = container.read(screenProbeProvider);
+  auto* x11 = dynamic_cast<X11ScreenProbe*>(probe.get());
+  ASSERT_NE(x11, nullptr);
+  EXPECT_FALSE(x11->connected()) << "no connection before the first read";
+  EXPECT_EQ(probe->colorAt(120, 120), teal);
+  EXPECT_TRUE(x11->connected());
+
+  container.dispose();
+  EXPECT_FALSE(x11->connected());
+  x11->dispose();  // a second time does nothing
+  EXPECT_EQ(probe->colorAt(120, 120), teal) << "a later read connects again";
+  EXPECT_TRUE(x11->connected());
+}
+
+TEST_F(X11ScreenProbeTest, AFailedConnectionIsNotKept) {
+  const std::string real = std::getenv("DISPLAY");
+  setenv("DISPLAY", ":65000", 1);  // no server there
+  X11ScreenProbe probe;
+  EXPECT_EQ(probe.cursorPos(), std::nullopt);
+  EXPECT_EQ(probe.colorAt(0, 0), std::nullopt);
+  EXPECT_FALSE(probe.leftButtonDown());
+  EXPECT_FALSE(probe.connected());
+
+  setenv("DISPLAY", real.c_str(), 1);
+  paint(100, 100, 50, 50, orange);
+  EXPECT_EQ(probe.colorAt(120, 120), orange);
+  EXPECT_TRUE(probe.connected());
+}
+
+}  // namespace
+}  // namespace dapplet

@@ -1,0 +1,148 @@
+#include "plugins/window_manager/win32/window_manager_plugin.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "engine/src/win32/win32_dpi.h"
+#include "plugins/screen_info/win32/screen_info_plugin.h"
+
+namespace plugins::win32 {
+namespace {
+
+using Result = engine::ChannelRegistry::Result;
+
+class WindowManagerPluginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = CreateWindowExW(0, L"STATIC", L"before", WS_OVERLAPPEDWINDOW, 30, 30, 400, 300,
+                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(window_);
+    // At 96 DPI logical and physical pixels agree, which the expectations below rely on.
+    ASSERT_EQ(engine::win32::WindowDpi(window_), 96u);
+  }
+  void TearDown() override { DestroyWindow(window_); }
+
+  Result Call(const std::string& method, const std::string& arguments) {
+    Result result = Result::error("no answer");
+    int answers = 0;
+    plugin_.handle(method, arguments, [&](const Result& r) {
+      result = r;
+      ++answers;
+    });
+    EXPECT_EQ(answers, 1) << "exactly one answer";
+    return result;
+  }
+  RECT Outer() const {
+    RECT r{};
+    GetWindowRect(window_, &r);
+    return r;
+  }
+
+  HWND window_ = nullptr;
+  WindowManagerPlugin plugin_{[this] { return window_; }};
+};
+
+TEST_F(WindowManagerPluginTest, AppliesTheOptionsBeforeAnsweringReadyToShow) {
+  const Result ready =
+      Call("waitUntilReadyToShow", R"({"size":{"width":1100,"height":760},"center":true,)"
+                                   R"("minimumSize":{"width":680,"height":480},"backgroundArgb":0,)"
+                                   R"("skipTaskbar":false,"title":"Dapplet \u2014 \u00e9",)"
+                                   R"("titleBarStyle":"normal"})");
+  ASSERT_TRUE(ready.ok) << ready.value;
+  EXPECT_EQ(ready.value, "null");
+
+  const RECT outer = Outer();
+  EXPECT_EQ(outer.right - outer.left, 1100);
+  EXPECT_EQ(outer.bottom - outer.top, 760);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  EXPECT_EQ(outer.left, work.left + (work.right - work.left - 1100) / 2);
+  EXPECT_EQ(outer.top, work.top + (work.bottom - work.top - 760) / 2);
+
+  wchar_t title[64] = {};
+  GetWindowTextW(window_, title, 64);
+  EXPECT_EQ(std::wstring(title), L"Dapplet \u2014 \u00e9");
+  EXPECT_TRUE(GetWindowLongPtrW(window_, GWL_STYLE) & WS_CAPTION) << "normal title bar";
+  const LONG_PTR ex = GetWindowLongPtrW(window_, GWL_EXSTYLE);
+  EXPECT_TRUE(ex & WS_EX_APPWINDOW) << "a taskbar button";
+  EXPECT_FALSE(ex & WS_EX_TOOLWINDOW);
+  EXPECT_FALSE(IsWindowVisible(window_)) << "showing is the application's next request";
+
+  // The minimum size answers WM_GETMINMAXINFO from now on; other limits stay the system's.
+  MINMAXINFO info{};
+  info.ptMaxTrackSize = {5000, 4000};
+  const auto answer =
+      plugin_.handleTopLevelMessage(window_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(*answer, 0);
+  EXPECT_EQ(info.ptMinTrackSize.x, 680);
+  EXPECT_EQ(info.ptMinTrackSize.y, 480);
+  EXPECT_EQ(info.ptMaxTrackSize.x, 5000);
+  // A transparent background paints nothing: erasing is answered as done.
+  EXPECT_EQ(plugin_.handleTopLevelMessage(window_, WM_ERASEBKGND, 0, 0), std::optional<LRESULT>(1));
+  EXPECT_FALSE(plugin_.handleTopLevelMessage(window_, WM_SIZE, 0, 0));
+}
+
+TEST_F(WindowManagerPluginTest, ShowFocusAndAlwaysOnTop) {
+  EXPECT_FALSE(plugin_.handleTopLevelMessage(window_, WM_GETMINMAXINFO, 0, 0))
+      << "no limits asked for, none imposed";
+  EXPECT_TRUE(Call("ensureInitialized", "{}").ok);
+  EXPECT_TRUE(Call("show", "{}").ok);
+  EXPECT_TRUE(IsWindowVisible(window_));
+  EXPECT_TRUE(Call("focus", "{}").ok);
+  EXPECT_EQ(GetForegroundWindow(), window_);
+  EXPECT_TRUE(Call("setAlwaysOnTop", R"({"value":true})").ok);
+  EXPECT_TRUE(GetWindowLongPtrW(window_, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_TRUE(Call("setAlwaysOnTop", R"({"value":false})").ok);
+  EXPECT_FALSE(GetWindowLongPtrW(window_, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+TEST_F(WindowManagerPluginTest, BadRequestsAreAnsweredWithErrors) {
+  struct Case {
+    const char* method;
+    const char* arguments;
+  } cases[] = {
+      {"setAlwaysOnTop", "{}"},
+      {"setAlwaysOnTop", R"({"value":"yes"})"},
+      {"waitUntilReadyToShow", "[1]"},
+      {"waitUntilReadyToShow", R"({"size":{"width":"wide"}})"},
+      {"maximize", "{}"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Call(c.method, c.arguments);
+    EXPECT_FALSE(r.ok) << c.method << " " << c.arguments;
+    EXPECT_FALSE(r.value.empty());
+  }
+  // Before the host has adopted the view there is no window to manage.
+  WindowManagerPlugin early([] { return static_cast<HWND>(nullptr); });
+  bool ok = true;
+  early.handle("show", "{}", [&](const Result& r) { ok = r.ok; });
+  EXPECT_FALSE(ok);
+}
+
+TEST(ScreenInfoPluginTest, ListsTheMonitorsWithTheirWorkAreas) {
+  const auto displays = CurrentDisplays();
+  ASSERT_FALSE(displays.empty());
+  int primaries = 0;
+  for (const auto& d : displays) {
+    primaries += d.primary ? 1 : 0;
+    EXPECT_FALSE(d.id.empty());
+    EXPECT_GT(d.bounds.width, 0);
+    EXPECT_GE(d.workArea.x, d.bounds.x);
+    EXPECT_LE(d.workArea.width, d.bounds.width);
+    EXPECT_GT(d.scale, 0);
+  }
+  EXPECT_EQ(primaries, 1);
+  const Display& primary =
+      *std::find_if(displays.begin(), displays.end(), [](const Display& d) { return d.primary; });
+  EXPECT_EQ(primary.bounds.x, 0);
+  EXPECT_EQ(primary.bounds.width, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(primary.bounds.height, GetSystemMetrics(SM_CYSCREEN));
+}
+
+}  // namespace
+}  // namespace plugins::win32
