@@ -16,13 +16,13 @@ bool Presenter::supports(const Visual* visual, int depth) {
          visual->green_mask == 0x00FF00 && visual->blue_mask == 0x0000FF;
 }
 
-Presenter::Presenter(Display* display, Window window, Visual* visual, int depth,
+Presenter::Presenter(Display* display, Drawable target, Visual* visual, int depth,
                      bool allowSharedMemory)
     : display_(display),
-      window_(window),
+      target_(target),
       visual_(visual),
       depth_(depth),
-      gc_(XCreateGC(display, window, 0, nullptr)),
+      gc_(XCreateGC(display, target, 0, nullptr)),
       sharedAvailable_(allowSharedMemory && XShmQueryExtension(display) == True) {}
 
 Presenter::~Presenter() {
@@ -90,7 +90,7 @@ void Presenter::present(const Framebuffer& framebuffer, const std::vector<IRect>
                         static_cast<size_t>(a.left) * 4,
                     framebuffer.row(y) + a.left, static_cast<size_t>(a.width()) * 4);
       }
-      XShmPutImage(display_, window_, gc_, sharedImage_, a.left, a.top, a.left, a.top, a.width(),
+      XShmPutImage(display_, target_, gc_, sharedImage_, a.left, a.top, a.left, a.top, a.width(),
                    a.height(), False);
     }
     // The server reads the segment after the request; the next frame may only write it again
@@ -107,7 +107,7 @@ void Presenter::present(const Framebuffer& framebuffer, const std::vector<IRect>
   for (const IRect& area : areas) {
     const IRect a = area.intersected(framebuffer.bounds());
     if (a.isEmpty()) continue;
-    XPutImage(display_, window_, gc_, image, a.left, a.top, a.left, a.top, a.width(), a.height());
+    XPutImage(display_, target_, gc_, image, a.left, a.top, a.left, a.top, a.width(), a.height());
   }
   image->data = nullptr;
   XDestroyImage(image);

@@ -21,6 +21,12 @@ cleanup() {
     kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
   done
   [ -n "$resources_changed" ] && xprop -root -remove RESOURCE_MANAGER 2>/dev/null
+  # The window manager leaves its properties on the root window, and the server keeps them
+  # (it does not reset between clients): later programs must not think a manager is there.
+  local property
+  for property in $(xprop -root 2>/dev/null | sed -n 's/^\(_NET_[A-Z_]*\|_OB_[A-Z_]*\)(.*/\1/p'); do
+    xprop -root -remove "$property" 2>/dev/null
+  done
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
