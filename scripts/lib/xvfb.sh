@@ -1,4 +1,6 @@
 # Starts a private Xvfb display and exports DISPLAY; stop_xvfb ends it. Sourced, not run.
+# -noreset: by default the server resets whenever its last client leaves, and a program that
+# connects during the reset is turned away; tests come and go one after another.
 xvfb_pid=""
 start_xvfb() {
   local fifo

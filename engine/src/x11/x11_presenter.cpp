@@ -4,6 +4,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "engine/src/x11/x11_error_trap.h"
@@ -15,13 +16,13 @@ bool Presenter::supports(const Visual* visual, int depth) {
          visual->green_mask == 0x00FF00 && visual->blue_mask == 0x0000FF;
 }
 
-Presenter::Presenter(Display* display, Window window, Visual* visual, int depth,
+Presenter::Presenter(Display* display, Drawable target, Visual* visual, int depth,
                      bool allowSharedMemory)
     : display_(display),
-      window_(window),
+      target_(target),
       visual_(visual),
       depth_(depth),
-      gc_(XCreateGC(display, window, 0, nullptr)),
+      gc_(XCreateGC(display, target, 0, nullptr)),
       sharedAvailable_(allowSharedMemory && XShmQueryExtension(display) == True) {}
 
 Presenter::~Presenter() {
@@ -51,10 +52,13 @@ bool Presenter::ensureSharedImage(int width, int height) {
     XDestroyImage(image);
     return false;
   }
-  segment_.shmaddr = image->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+  void* address = shmat(segment_.shmid, nullptr, 0);
+  // shmat's failure value is (void*)-1; compared as a number, not made from one.
+  const bool mapped = reinterpret_cast<intptr_t>(address) != -1;
+  segment_.shmaddr = image->data = mapped ? static_cast<char*>(address) : nullptr;
   segment_.readOnly = False;
   bool attached = false;
-  if (segment_.shmaddr != reinterpret_cast<char*>(-1)) {
+  if (mapped) {
     // A server on another machine cannot reach the segment and answers with an error.
     ErrorTrap trap(display_);
     XShmAttach(display_, &segment_);
@@ -63,7 +67,7 @@ bool Presenter::ensureSharedImage(int width, int height) {
   // Marked for removal now, so it goes away with the last detach even if we crash.
   shmctl(segment_.shmid, IPC_RMID, nullptr);
   if (!attached) {
-    if (segment_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(segment_.shmaddr);
+    if (mapped) shmdt(address);
     image->data = nullptr;
     XDestroyImage(image);
     return false;
@@ -86,7 +90,7 @@ void Presenter::present(const Framebuffer& framebuffer, const std::vector<IRect>
                         static_cast<size_t>(a.left) * 4,
                     framebuffer.row(y) + a.left, static_cast<size_t>(a.width()) * 4);
       }
-      XShmPutImage(display_, window_, gc_, sharedImage_, a.left, a.top, a.left, a.top, a.width(),
+      XShmPutImage(display_, target_, gc_, sharedImage_, a.left, a.top, a.left, a.top, a.width(),
                    a.height(), False);
     }
     // The server reads the segment after the request; the next frame may only write it again
@@ -103,7 +107,7 @@ void Presenter::present(const Framebuffer& framebuffer, const std::vector<IRect>
   for (const IRect& area : areas) {
     const IRect a = area.intersected(framebuffer.bounds());
     if (a.isEmpty()) continue;
-    XPutImage(display_, window_, gc_, image, a.left, a.top, a.left, a.top, a.width(), a.height());
+    XPutImage(display_, target_, gc_, image, a.left, a.top, a.left, a.top, a.width(), a.height());
   }
   image->data = nullptr;
   XDestroyImage(image);

@@ -9,14 +9,14 @@
 
 namespace engine::x11 {
 
-// Copies framebuffer rectangles to a window: through a shared-memory image when the server
-// offers MIT-SHM and can attach our segment (a local server), else with plain XPutImage.
+// Copies framebuffer rectangles to a window (or any drawable): through a shared-memory image when
+// the server offers MIT-SHM and can attach our segment (a local server), else with plain XPutImage.
 class Presenter {
  public:
-  // The window must have a 24- or 32-bit TrueColor visual laid out as 0x00RRGGBB, the
+  // The target must have a 24- or 32-bit TrueColor visual laid out as 0x00RRGGBB, the
   // framebuffer's layout; supports() tells. Without `allowSharedMemory` it always uses
   // XPutImage, as it does for a server on another machine.
-  Presenter(Display* display, Window window, Visual* visual, int depth,
+  Presenter(Display* display, Drawable target, Visual* visual, int depth,
             bool allowSharedMemory = true);
   ~Presenter();
   Presenter(const Presenter&) = delete;
@@ -32,7 +32,7 @@ class Presenter {
   void releaseSharedImage();
 
   Display* display_;
-  Window window_;
+  Drawable target_;
   Visual* visual_;
   int depth_;
   GC gc_;

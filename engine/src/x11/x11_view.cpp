@@ -196,7 +196,7 @@ bool X11View::handleEvent(XEvent& event) {
       dispatch(e);
       break;
     case KeyPress:
-      onKey(event.xkey, true);
+      onKeyPress(event.xkey, false);
       break;
     case KeyRelease:
       onKeyRelease(event.xkey);
@@ -245,11 +245,13 @@ uint32_t X11View::logicalKey(const XKeyEvent& key) const {
   return logicalKeyForKeysym(keysym);
 }
 
-void X11View::onKey(XKeyEvent& key, bool press) {
+void X11View::onKeyPress(XKeyEvent& key, bool knownRepeat) {
   EngineEvent e{};
-  const bool repeat = keysDown_.count(key.keycode) > 0;
+  // With detectable repeat a held key sends presses only: a press of a key that is down is a
+  // repeat.
+  const bool repeat = knownRepeat || keysDown_.count(key.keycode) > 0;
   keysDown_.insert(key.keycode);
-  e.type = repeat || !press ? ENGINE_EVENT_KEY_REPEAT : ENGINE_EVENT_KEY_DOWN;
+  e.type = repeat ? ENGINE_EVENT_KEY_REPEAT : ENGINE_EVENT_KEY_DOWN;
   e.key = logicalKey(key);
   e.modifiers = modifiersForState(key.state);
   if (e.key != 0) dispatch(e);
@@ -264,7 +266,7 @@ void X11View::onKeyRelease(XKeyEvent& key) {
     XPeekEvent(display_, &next);
     if (next.type == KeyPress && next.xkey.keycode == key.keycode && next.xkey.time == key.time) {
       XNextEvent(display_, &next);
-      onKey(next.xkey, false);
+      onKeyPress(next.xkey, true);
       return;
     }
   }

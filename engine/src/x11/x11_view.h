@@ -54,7 +54,8 @@ class X11View final : public ViewBackend {
   void openInputMethod();
   void dispatch(EngineEvent& event);
   void onButton(const XButtonEvent& button, bool press);
-  void onKey(XKeyEvent& key, bool press);
+  // A press; `knownRepeat` when the caller already knows it to be an auto-repeat.
+  void onKeyPress(XKeyEvent& key, bool knownRepeat);
   void onKeyRelease(XKeyEvent& key);
   void sendText(XKeyEvent& key, unsigned long keysym);
   uint32_t logicalKey(const XKeyEvent& key) const;

@@ -15,10 +15,7 @@ TEST(ArgumentsTest, SkipsTheProgramAndKeepsEachArgumentAsGiven) {
 }
 
 TEST(ArgumentsTest, AnArgumentThatIsNotUtf8ArrivesEmpty) {
-  const char* latin1[] = {"ostrel",
-                          "Gr\xfc\xdf"
-                          "e",
-                          "ok"};
+  const char* latin1[] = {"ostrel", "Gr\xfc\xdf\x65", "ok"};  // "Grüße" in Latin-1
   EXPECT_EQ(ArgumentsUtf8(3, latin1), (std::vector<std::string>{"", "ok"}));
 }
 

@@ -21,6 +21,12 @@ cleanup() {
     kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
   done
   [ -n "$resources_changed" ] && xprop -root -remove RESOURCE_MANAGER 2>/dev/null
+  # The window manager leaves its properties on the root window, and the server keeps them
+  # (it does not reset between clients): later programs must not think a manager is there.
+  local property
+  for property in $(xprop -root 2>/dev/null | sed -n 's/^\(_NET_[A-Z_]*\|_OB_[A-Z_]*\)(.*/\1/p'); do
+    xprop -root -remove "$property" 2>/dev/null
+  done
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -50,7 +56,7 @@ wait_for() {
 if [ -z "${DISPLAY:-}" ]; then
   fifo="$work/displayfd"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   xvfb_pid=$!
   read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
   export DISPLAY=":$number"
@@ -66,7 +72,7 @@ wm_ready() {
 }
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
-wait_for 20 wm_ready || fail "openbox did not start"
+wait_for 20 wm_ready || fail "openbox did not start: $(cat "$work/openbox.log")"
 
 # --- ostrel ----------------------------------------------------------------------------------
 
@@ -200,7 +206,7 @@ case_plugin_requests() {
 120 1375 950 850 600
 EOF
   # Screen information answered with the display's one monitor.
-  grep -F "reply getDisplays ok" "$work/out" | grep -qF '"bounds":{"height":1080,"width":1920,"x":0,"y":0}' ||
+  grep -F "reply getDisplays ok" "$work/out" | grep -qF '"bounds":{"height":1080,"width":1920,"x":0,"y":0},"id":"screen","primary":true' ||
     fail "getDisplays did not report the 1920 x 1080 monitor"
 }
 

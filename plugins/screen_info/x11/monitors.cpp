@@ -76,6 +76,10 @@ std::vector<plugins::Display> queryDisplays(::Display* display, double scale) {
     d.primary = true;
     displays.push_back(d);
   }
+  // A server that names no primary output (Xvfb, a lone monitor) puts the first one first.
+  if (std::none_of(displays.begin(), displays.end(), [](const auto& d) { return d.primary; })) {
+    displays.front().primary = true;
+  }
   for (auto& d : displays) {
     d.workArea = workAreaWithin(display, d.bounds);
     d.scale = scale;

@@ -10,7 +10,8 @@
 namespace plugins::x11 {
 
 // The monitors as Xrandr lists them (the whole screen as one when the server has no monitor
-// list), each with the desktop's work area cut to its bounds and the given scale.
+// list), each with the desktop's work area cut to its bounds and the given scale. One of them is
+// primary: the first when the server names none.
 std::vector<plugins::Display> queryDisplays(::Display* display, double scale);
 
 // The monitor holding the point, else the nearest one; nothing for an empty list.

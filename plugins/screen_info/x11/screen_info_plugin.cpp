@@ -10,8 +10,8 @@ void registerScreenInfoPlugin(engine::x11::X11PluginRegistrar& registrar) {
   using Result = engine::ChannelRegistry::Result;
   auto* r = &registrar;
   registrar.channels().setHandler(
-      kScreenInfoChannel,
-      [r](const std::string& method, const std::string&, engine::ChannelRegistry::Reply reply) {
+      kScreenInfoChannel, [r](const std::string& method, const std::string&,
+                              const engine::ChannelRegistry::Reply& reply) {
         if (method != "getDisplays") {
           reply(Result::error("unknown method " + method));
           return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plugins/screen_info/x11/monitors.h"
+#include "plugins/window_manager/window_placement.h"
 
 namespace plugins::x11 {
 
@@ -22,9 +23,8 @@ using Result = engine::ChannelRegistry::Result;
 // is centred with its frame. A manager that offers to tell answers in a round trip.
 constexpr int kFrameExtentsWaitMs = 200;
 
-int scaled(double logical, double scale) {
-  return std::max(1, static_cast<int>(std::lround(logical * scale)));
-}
+// X refuses windows of no size.
+int scaled(double logical, double scale) { return std::max(1, ToPhysical(logical, scale)); }
 
 std::vector<Atom> atomList(::Display* display, Window window, Atom property) {
   std::vector<Atom> atoms;
@@ -238,12 +238,11 @@ void WindowManagerPlugin::center(Window window, int width, int height) {
   long extents[4] = {0, 0, 0, 0};  // left, right, top, bottom
   frameExtents(window, extents);
   const ScreenRect& area = monitor->workArea;
-  const long outerWidth = width + extents[0] + extents[1];
-  const long outerHeight = height + extents[2] + extents[3];
+  const PixelRect outer = CenteredIn({area.x, area.y, area.width, area.height},
+                                     width + static_cast<int>(extents[0] + extents[1]),
+                                     height + static_cast<int>(extents[2] + extents[3]));
   // With the default gravity the position asked for is where the frame's top left goes.
-  const long left = area.x + (area.width - outerWidth) / 2;
-  const long top = area.y + (area.height - outerHeight) / 2;
-  XMoveWindow(display_, window, static_cast<int>(left), static_cast<int>(top));
+  XMoveWindow(display_, window, outer.x, outer.y);
 }
 
 bool WindowManagerPlugin::managed(Window window) {
@@ -353,7 +352,7 @@ void registerWindowManagerPlugin(engine::x11::X11PluginRegistrar& registrar) {
   registrar.channels().setHandler(
       kWindowManagerChannel,
       [p](const std::string& method, const std::string& arguments,
-          engine::ChannelRegistry::Reply reply) { p->handle(method, arguments, reply); });
+          const engine::ChannelRegistry::Reply& reply) { p->handle(method, arguments, reply); });
   registrar.addEventFilter([p](XEvent& event) { return p->onEvent(event); });
   registrar.keep(std::move(plugin));
 }
