@@ -136,7 +136,10 @@ import -window root "$work/startup.png" 2>/dev/null
 check "the frame reaches the screen: the view's colour in the middle of the window" \
   equals "$(x_pixel $((cx + cw / 2)) $((cy + ch / 2)))" "#3A7BD5"
 check "and the application's card at its top left" equals "$(x_pixel $((cx + 60)) $((cy + 60)))" "#FFFFFF"
-check "the view fills the client area ($cw x $ch)" has_line startup "frame 1 $cw.0 $ch.0 scale 1.000"
+# The first frame may come at the host's size, before the plugin's resize: a later one must fill
+# the client area as it then is.
+check "the view fills the client area ($cw x $ch)" \
+  grep -qE "^frame [0-9]+ $cw\.0 $ch\.0 scale 1\.000\$" "$work/startup.out"
 
 xdotool mousemove $((cx + 300)) $((cy + 200)) click 1
 wait_for "$work/startup.out" '^pointer up ' 10
