@@ -31,8 +31,11 @@ ThemeData KorvelTheme::dark() { return base(toolkit::Brightness::kDark); }
 
 ThemeData KorvelTheme::base(toolkit::Brightness brightness) {
   const toolkit::ColorScheme& colors = seedScheme(brightness);
-  // The toolkit's defaults (its type scale among them), then the maker's settings.
-  ThemeData theme = ThemeData::fromScheme(colors);
+  ThemeData theme;
+  theme.brightness = brightness;
+  theme.colors = colors;
+  // No text theme of the maker's own: the toolkit's type scale in the scheme's colour.
+  theme.text = toolkit::TextTheme::standard(colors.onSurface);
   theme.pageBackground = colors.surfaceContainerLowest;
   theme.headerBar = {.background = colors.surface, .scrolledUnderElevation = 1};
   theme.card = {
