@@ -1,13 +1,35 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "core/src/app/app_providers.h"
+#include "toolkit/src/async/future.h"
+#include "toolkit/src/core/views.h"
+#include "toolkit/src/state/provider.h"
+
+namespace toolkit {
+class Engine;
+}
 
 namespace korvel {
+
+// Builds a tool's home view below the frame, from the frame's build context.
+using HomeBuilder = std::function<toolkit::ViewPtr(toolkit::BuildContext&)>;
 
 // The common start-up of a Korvel tool.
 class KorvelBootstrap {
  public:
   KorvelBootstrap() = delete;
+
+  // Starts the tool on a running engine: the window set-up through the window-management
+  // channel (any failure of which is ignored), the settings store loaded from the settings
+  // folder, the record and the store as providers ahead of `overrides`, and the frame around
+  // `home`. Completes once the frame runs; fails only when the settings store cannot be made.
+  // What it starts lives until the engine shuts down.
+  static toolkit::Completion run(toolkit::Engine& engine, AppSpec spec, HomeBuilder home,
+                                 std::vector<toolkit::Override> overrides = {});
 
   // The tool's settings folder: KORVEL_DATA_DIR joined with `id` when that variable is set and
   // not empty; otherwise the application-data root joined with "Korvel" and `id`. Does not touch

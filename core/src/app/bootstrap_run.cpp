@@ -1,0 +1,132 @@
+#include "core/src/app/bootstrap.h"
+
+#include <memory>
+#include <string>
+
+#include "toolkit/src/engine/engine.h"
+#include "core/src/app/korvel_app.h"
+#include "core/src/services/settings.h"
+#include "plugins/window_manager/window_options.h"
+#include "toolkit/src/core/app.h"
+#include "toolkit/src/engine/engine_task_runner.h"
+#include "toolkit/src/state/provider_container.h"
+
+namespace korvel {
+namespace {
+
+// What start-up leaves running. Torn down when the engine shuts down: the tree first, then the
+// providers (the screen probe lets go of the display), then the store, which finishes its writes.
+struct Running {
+  toolkit::Engine* engine = nullptr;
+  std::shared_ptr<JsonSettingsService> settings;
+  std::unique_ptr<toolkit::ProviderContainer> container;
+  std::unique_ptr<toolkit::App> app;
+};
+
+Running& running() {
+  static Running instance;
+  return instance;
+}
+
+void onEvent(void*, const EngineEvent* event) {
+  if (running().app) running().app->handleEvent(*event);
+}
+
+void onFrame(void*, EngineCanvas* canvas, const EngineViewMetrics* metrics) {
+  if (running().app) running().app->drawFrame(canvas, *metrics);
+}
+
+void onShutdown(void*) {
+  Running& r = running();
+  if (r.app) r.app->shutdown();
+  r.app.reset();
+  if (r.container) r.container->dispose();
+  r.container.reset();
+  r.settings.reset();
+}
+
+toolkit::Future<std::string> callWindowManager(toolkit::Engine& engine, const char* method,
+                                               const std::string& arguments) {
+  try {
+    return engine.invokeChannel(plugins::kWindowManagerChannel, method, arguments);
+  } catch (const std::exception& e) {
+    return toolkit::Future<std::string>::failure(e.what());
+  }
+}
+
+plugins::WindowOptions windowOptions(const AppSpec& spec) {
+  plugins::WindowOptions options;
+  options.size = plugins::WindowSize{spec.defaultSize.width, spec.defaultSize.height};
+  options.center = true;
+  options.minimumSize = plugins::WindowSize{spec.minSize.width, spec.minSize.height};
+  options.backgroundArgb = 0x00000000;
+  options.skipTaskbar = false;
+  options.title = spec.name;
+  options.titleBarStyle = "normal";
+  return options;
+}
+
+// Initialise, then apply the options and, once they are, show and focus the window. Completes
+// when the options are applied or anything failed; never fails.
+toolkit::Completion setUpWindow(toolkit::Engine& engine, const AppSpec& spec) {
+  toolkit::Promise<> done;
+  const std::string options = windowOptions(spec).toJson();
+  callWindowManager(engine, "ensureInitialized", "{}")
+      .then([&engine, done, options](const auto& initialized) mutable {
+        if (std::holds_alternative<toolkit::AsyncError>(initialized)) {
+          done.succeed();
+          return;
+        }
+        callWindowManager(engine, "waitUntilReadyToShow", options)
+            .then([&engine, done](const auto& ready) mutable {
+              if (!std::holds_alternative<toolkit::AsyncError>(ready)) {
+                // The ready callback: start-up does not wait for it, nor hear of its failures.
+                callWindowManager(engine, "show", "{}").then([&engine](const auto& shown) {
+                  if (std::holds_alternative<toolkit::AsyncError>(shown)) return;
+                  callWindowManager(engine, "focus", "{}");
+                });
+              }
+              done.succeed();
+            });
+      });
+  return done.future();
+}
+
+}  // namespace
+
+toolkit::Completion KorvelBootstrap::run(toolkit::Engine& engine, AppSpec spec, HomeBuilder home,
+                                 std::vector<toolkit::Override> overrides) {
+  toolkit::Promise<> started;
+  auto shared = std::make_shared<AppSpec>(std::move(spec));
+  setUpWindow(engine, *shared).then([&engine, shared, home = std::move(home),
+                                     overrides = std::move(overrides),
+                                     started](const auto&) mutable {
+    Running& r = running();
+    try {
+      const std::string folder = KorvelBootstrap::settingsDirectory(shared->id);
+      // Loads settings.json here, so that the first frame already has the stored choices.
+      r.settings = std::make_shared<JsonSettingsService>(
+          folder, std::make_shared<toolkit::EngineTaskRunner>(engine));
+    } catch (const std::exception& e) {
+      started.fail(std::string("the settings store could not be opened: ") + e.what());
+      return;
+    }
+    std::vector<toolkit::Override> all;
+    all.push_back(appSpecProvider.overrideWithValue(*shared));
+    all.push_back(settingsServiceProvider.overrideWithValue(
+        std::static_pointer_cast<SettingsService>(r.settings)));
+    for (auto& o : overrides) all.push_back(std::move(o));
+    r.engine = &engine;
+    r.container = std::make_unique<toolkit::ProviderContainer>(std::move(all));
+    r.app = std::make_unique<toolkit::App>(engine, *r.container);
+    r.app->run(KorvelApp(toolkit::make<toolkit::Builder>(
+        [home](toolkit::BuildContext& context) { return home(context); })));
+    // The frame's callbacks, wrapped so that shutdown also lets go of the providers and store.
+    static const EngineAppCallbacks callbacks{nullptr, onEvent, onFrame, onShutdown};
+    engine.api().setCallbacks(engine.api().engine, &callbacks);
+    started.succeed();
+  });
+  return started.future();
+}
+
+}  // namespace korvel

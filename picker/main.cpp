@@ -1,0 +1,44 @@
+#include "picker/main.h"
+
+#include "core/src/app/bootstrap.h"
+#include "core/src/app/shell.h"
+#include "engine/src/runtime/app_api.h"
+#include "picker/src/ui/picker_view.h"
+#include "toolkit/src/engine/engine.h"
+
+#if defined(_WIN32)
+#define DAPPLET_EXPORT __declspec(dllexport)
+#else
+#define DAPPLET_EXPORT __attribute__((visibility("default")))
+#endif
+
+namespace dapplet {
+
+const korvel::AppSpec kDappletSpec{.id = "dapplet",
+                                   .name = "Dapplet",
+                                   .version = "0.1.0",
+                                   .company = "Korvel",
+                                   .website = "https://korvel.example",
+                                   .defaultSize = {1100, 760},
+                                   .minSize = {680, 480}};
+
+toolkit::ViewPtr DappletHome::build(toolkit::BuildContext&) const {
+  return toolkit::Keyed("screenshot-root", korvel::KorvelShell(MakePickerView()));
+}
+
+}  // namespace dapplet
+
+// The entry the engine calls once it has loaded the library. The arguments are not used.
+extern "C" DAPPLET_EXPORT int engine_app_main(const EngineAppApi* api, int, const char* const*) {
+  if (api == nullptr || api->version != ENGINE_APP_API_VERSION) return 1;
+  // The toolkit's binding to the engine; it lives as long as the library.
+  static toolkit::Engine engine(*api);
+  const toolkit::Completion started = korvel::KorvelBootstrap::run(
+      engine, dapplet::kDappletSpec,
+      [](toolkit::BuildContext&) { return toolkit::make<dapplet::DappletHome>(); });
+  if (started.failed()) {
+    engine.writeOutput(2, "Dapplet could not start: " + *started.error() + "\n");
+    return 1;
+  }
+  return 0;
+}

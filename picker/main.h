@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/src/app/app_providers.h"
+#include "toolkit/src/core/views.h"
+
+namespace dapplet {
+
+// The tool as the common frame knows it.
+extern const korvel::AppSpec kDappletSpec;
+
+// The tool's home: the maker's shell around the picker screen, in a layer of its own.
+class DappletHome final : public toolkit::ComposedView {
+ public:
+  toolkit::ViewPtr build(toolkit::BuildContext& context) const override;
+};
+
+}  // namespace dapplet

@@ -1,0 +1,241 @@
+#include "picker/src/ui/picker_view.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "picker/src/di.h"
+#include "picker/src/l10n/app_strings.h"
+#include "plugins/window_manager/window_options.h"
+#include "toolkit/src/core/app.h"
+#include "toolkit/src/core/focus.h"
+#include "toolkit/src/engine/engine.h"
+#include "toolkit/src/engine/timer.h"
+#include "toolkit/src/icons/icons.h"
+#include "toolkit/src/theme/theme_data.h"
+#include "toolkit/src/widgets/align.h"
+#include "toolkit/src/widgets/animated_color_box.h"
+#include "toolkit/src/widgets/buttons.h"
+#include "toolkit/src/widgets/card.h"
+#include "toolkit/src/widgets/decorated_box.h"
+#include "toolkit/src/widgets/flex.h"
+#include "toolkit/src/widgets/list_row.h"
+#include "toolkit/src/widgets/padding.h"
+#include "toolkit/src/widgets/page.h"
+#include "toolkit/src/widgets/scroll_view.h"
+#include "toolkit/src/widgets/selectable_text.h"
+#include "toolkit/src/widgets/sized_box.h"
+#include "toolkit/src/widgets/tappable.h"
+#include "toolkit/src/widgets/text.h"
+#include "toolkit/src/widgets/tooltip.h"
+#include "toolkit/src/widgets/wrap.h"
+
+namespace dapplet {
+namespace {
+
+using toolkit::ViewPtr;
+
+toolkit::Color opaque(const PickedColor& c) { return toolkit::Color::fromRgb(c.r(), c.g(), c.b()); }
+
+class PickerViewState final : public toolkit::State<PickerView> {
+ public:
+  void initState() override {
+    _pollTimer = toolkit::Timer::periodic(context().app().engine(), kPollPeriod, [this] {
+      context().notifier(pickerProvider).refreshPreview();
+    });
+  }
+
+  void dispose() override { _pollTimer.cancel(); }
+
+  ViewPtr build(toolkit::BuildContext& context) override {
+    const PickerState state = context.watch(pickerProvider);
+    const AppStrings& strings = *context.watch(appStringsProvider);
+    const auto& theme = toolkit::themeOf(context);
+
+    // Every new head of the history goes to the clipboard, quietly; the history present when the
+    // screen starts listening is not copied.
+    context.listenSelect(
+        pickerProvider,
+        [](const PickerState& s) -> std::optional<PickedColor> {
+          if (s.history().empty()) return std::nullopt;
+          return s.history().front();
+        },
+        [this](const std::optional<PickedColor>& previous, const std::optional<PickedColor>& next) {
+          if (next && (!previous || *previous != *next)) _copy(*next, true);
+        });
+
+    std::vector<ViewPtr> blocks;
+    if (state.error() && !state.error()->empty()) {
+      blocks.push_back(toolkit::DecoratedBox(
+          {.color = theme.colors.errorContainer, .radius = 12},
+          toolkit::Padding(toolkit::EdgeInsets::all(16),
+                           toolkit::Text(std::string(strings.failedTitle()),
+                                         theme.text.bodyMedium.withColor(
+                                             theme.colors.onErrorContainer)))));
+      blocks.push_back(toolkit::Gap(0, 16));
+    }
+    blocks.push_back(_previewPanel(theme, strings, state.preview()));
+    blocks.push_back(toolkit::Gap(0, 8));
+    blocks.push_back(toolkit::SwitchRow({.title = std::string(strings.keepOnTop()),
+                                         .value = _keepOnTop,
+                                         .onChanged = [this](bool v) { _toggleKeepOnTop(v); },
+                                         .sideInset = 0}));
+    blocks.push_back(toolkit::Divider());
+    blocks.push_back(toolkit::Gap(0, 8));
+    blocks.push_back(_historyHeader(theme, strings, !state.history().empty()));
+    blocks.push_back(toolkit::Gap(0, 8));
+    blocks.push_back(_historyBody(theme, strings, state.history()));
+
+    ViewPtr column = toolkit::Column(
+        std::move(blocks), {.crossAxisAlignment = toolkit::CrossAxisAlignment::kStretch,
+                            .mainAxisSize = toolkit::MainAxisSize::kMin});
+    ViewPtr list = toolkit::ScrollView(
+        {.child = toolkit::Align(toolkit::Alignment::topCenter(), toolkit::MaxWidth(720, column)),
+         .padding = toolkit::EdgeInsets::all(24)});
+    return toolkit::KeyHandler([this](const toolkit::KeyEvent& e) { return _onKey(e); }, list,
+                               /*autofocus=*/true);
+  }
+
+ private:
+  ViewPtr _previewPanel(const toolkit::ThemeData& theme, const AppStrings& strings,
+                        const std::optional<PickedColor>& preview) {
+    const auto& colors = theme.colors;
+    ViewPtr swatch = toolkit::SizedBox(
+        140, 140,
+        toolkit::AnimatedColorBox({.color = preview ? opaque(*preview)
+                                                    : colors.surfaceContainerHighest,
+                                   .duration = kSwatchAnimation,
+                                   .radius = 16,
+                                   .borderColor = colors.outlineVariant,
+                                   .borderWidth = 1}));
+    std::vector<ViewPtr> text;
+    text.push_back(toolkit::Text(std::string(strings.cursorColor()),
+                                 theme.text.titleLarge.withWeight(700)));
+    text.push_back(toolkit::Gap(0, 8));
+    if (preview) {
+      text.push_back(_valueRow(theme, std::string(strings.hexLabel()), preview->hex()));
+      text.push_back(_valueRow(theme, std::string(strings.rgbLabel()), preview->rgb()));
+      text.push_back(_valueRow(theme, std::string(strings.hslLabel()), preview->hsl()));
+    } else {
+      text.push_back(toolkit::Text(std::string(strings.noPreview()),
+                                   theme.text.bodyMedium.withColor(colors.outline)));
+    }
+    text.push_back(toolkit::Gap(0, 12));
+    std::function<void()> onCopy;
+    if (preview) onCopy = [this, color = *preview] { _copy(color); };
+    text.push_back(toolkit::FilledButton({.label = std::string(strings.copyColor()),
+                                          .icon = toolkit::icons::copy(),
+                                          .onPressed = onCopy}));
+    text.push_back(toolkit::Gap(0, 10));
+    text.push_back(toolkit::Text(std::string(strings.pickHint()),
+                                 theme.text.bodySmall.withColor(colors.outline)));
+    return toolkit::DecoratedBox(
+        {.color = colors.surfaceContainerLow,
+         .radius = 20,
+         .borderColor = colors.outlineVariant,
+         .borderWidth = 1},
+        toolkit::Padding(
+            toolkit::EdgeInsets::all(20),
+            toolkit::Row({swatch, toolkit::Gap(20, 0),
+                          toolkit::Expanded(toolkit::Column(
+                              std::move(text),
+                              {.crossAxisAlignment = toolkit::CrossAxisAlignment::kStart,
+                               .mainAxisSize = toolkit::MainAxisSize::kMin}))},
+                         {.crossAxisAlignment = toolkit::CrossAxisAlignment::kCenter})));
+  }
+
+  static ViewPtr _valueRow(const toolkit::ThemeData& theme, const std::string& label,
+                           const std::string& value) {
+    toolkit::TextStyle mono = theme.text.bodyMedium.withFamily("monospace").withWeight(600);
+    mono.color = theme.colors.onSurface;
+    return toolkit::Padding(
+        toolkit::EdgeInsets::symmetric(0, 1),
+        toolkit::Row({toolkit::SizedBox(48, std::nullopt,
+                                        toolkit::Text(label, theme.text.bodySmall.withColor(
+                                                                 theme.colors.outline))),
+                      toolkit::Expanded(toolkit::SelectableText(value, mono))}));
+  }
+
+  ViewPtr _historyHeader(const toolkit::ThemeData& theme, const AppStrings& strings,
+                         bool hasHistory) {
+    std::function<void()> onClear;
+    if (hasHistory) onClear = [this] { context().notifier(pickerProvider).clearHistory(); };
+    return toolkit::Row(
+        {toolkit::Expanded(toolkit::Text(std::string(strings.historyHeader()),
+                                         theme.text.titleLarge.withWeight(700))),
+         toolkit::IconButton({.icon = toolkit::icons::clearAll(),
+                              .onPressed = onClear,
+                              .tooltip = std::string(strings.clearHistory()),
+                              .iconSize = 18})});
+  }
+
+  ViewPtr _historyBody(const toolkit::ThemeData& theme, const AppStrings& strings,
+                       const std::vector<PickedColor>& history) {
+    if (history.empty()) {
+      return toolkit::Text(std::string(strings.noHistory()),
+                           theme.text.bodyMedium.withColor(theme.colors.outline));
+    }
+    std::vector<ViewPtr> tiles;
+    tiles.reserve(history.size());
+    const toolkit::Color border = theme.colors.outlineVariant;
+    const toolkit::Color content = theme.colors.onSurface;
+    for (const PickedColor& entry : history) {
+      toolkit::BuildContext* where = &context();
+      ViewPtr tile = toolkit::Tappable(
+          {.onTap = [this, entry] { _copy(entry); },
+           .builder =
+               [where, entry, border, content](const toolkit::Interaction& state) {
+                 return toolkit::SizedBox(
+                     56, 56,
+                     toolkit::DecoratedBox(
+                         {.radius = 12, .borderColor = border, .borderWidth = 1},
+                         toolkit::StateLayerBox(*where, state, opaque(entry), content, 12,
+                                                nullptr)));
+               },
+           .focusable = false});
+      tiles.push_back(
+          toolkit::Tooltip(entry.hex() + " · " + std::string(strings.copyColor()), tile));
+    }
+    return toolkit::Align(toolkit::Alignment::topLeft(), toolkit::Wrap(std::move(tiles), 10, 10));
+  }
+
+  toolkit::KeyResult _onKey(const toolkit::KeyEvent& event) {
+    if (!event.isDown()) return toolkit::KeyResult::kIgnored;
+    if (event.key != toolkit::keys::kSpace) return toolkit::KeyResult::kIgnored;
+    context().notifier(pickerProvider).pickPreview();
+    return toolkit::KeyResult::kHandled;
+  }
+
+  void _copy(const PickedColor& color, bool quiet = false) {
+    const AppStrings& strings = *context().read(appStringsProvider);
+    context().app().engine().setClipboardText(color.hex());
+    if (!mounted() || quiet) return;
+    toolkit::NoteBar notes(context());
+    notes.clear();
+    notes.show({.text = color.hex() + " · " + std::string(strings.copiedNote()),
+                .duration = kCopyNoteDuration});
+  }
+
+  void _toggleKeepOnTop(bool value) {
+    setState([&] { _keepOnTop = value; });
+    try {
+      // The outcome is not looked at: a window that cannot stay on top leaves the switch as set.
+      context().app().engine().invokeChannel(plugins::kWindowManagerChannel, "setAlwaysOnTop",
+                                             value ? R"({"value":true})" : R"({"value":false})");
+    } catch (const std::exception&) {
+    }
+  }
+
+  toolkit::Timer _pollTimer;
+  bool _keepOnTop = false;
+};
+
+}  // namespace
+
+std::unique_ptr<toolkit::StateBase> PickerView::createState() const {
+  return std::make_unique<PickerViewState>();
+}
+
+ViewPtr MakePickerView() { return toolkit::make<PickerView>(); }
+
+}  // namespace dapplet

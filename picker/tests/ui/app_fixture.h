@@ -1,0 +1,66 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "core/src/app/app_providers.h"
+#include "core/src/app/korvel_app.h"
+#include "core/src/app/locale.h"
+#include "core/tests/fake_settings.h"
+#include "picker/main.h"
+#include "picker/src/logic/screen_probe.h"
+#include "toolkit/tests/harness/fake_engine.h"
+#include "toolkit/tests/harness/tester.h"
+
+namespace dapplet::testing {
+
+// The desktop as the picker sees it: one pointer position, the colour there, the left button.
+class FakeDesktop final : public ScreenProbe {
+ public:
+  std::optional<ScreenPoint> cursorPos() override { return ScreenPoint{100, 200}; }
+  std::optional<PickedColor> colorAt(int, int) override {
+    if (failWith) throw std::runtime_error(*failWith);
+    return color;
+  }
+  bool leftButtonDown() override { return down; }
+
+  std::optional<PickedColor> color;
+  bool down = false;
+  std::optional<std::string> failWith;
+};
+
+// The whole tool (frame, shell, picker screen) on the test engine, with the settings in memory,
+// a fake desktop and the language fixed by the settings alone.
+struct DappletUnderTest {
+  explicit DappletUnderTest(std::map<std::string, std::string> stored = {},
+                            toolkit::Size size = {1100, 760})
+      : settings(std::make_shared<korvel::testing::FakeSettings>(std::move(stored))),
+        desktop(std::make_shared<FakeDesktop>()),
+        tester(korvel::KorvelApp(toolkit::make<DappletHome>()),
+               {korvel::appSpecProvider.overrideWithValue(kDappletSpec),
+                korvel::settingsServiceProvider.overrideWithValue(
+                    std::static_pointer_cast<korvel::SettingsService>(settings)),
+                screenProbeProvider.overrideWithValue(
+                    std::static_pointer_cast<ScreenProbe>(desktop)),
+                korvel::korvelLocaleProvider.overrideWith([] {
+                  return std::make_unique<korvel::KorvelLocaleController>(
+                      korvel::KorvelLocaleSources{[] { return std::nullopt; },
+                                                  [](const std::string&) { return std::nullopt; },
+                                                  [] { return std::nullopt; }});
+                })},
+               size) {}
+
+  // The fake engine, when the tests run on it (channel calls are seen only there).
+  toolkit::testing::FakeEngine* fakeEngine() {
+    return dynamic_cast<toolkit::testing::FakeEngine*>(&tester.backend());
+  }
+
+  std::shared_ptr<korvel::testing::FakeSettings> settings;
+  std::shared_ptr<FakeDesktop> desktop;
+  toolkit::testing::Tester tester;
+};
+
+}  // namespace dapplet::testing

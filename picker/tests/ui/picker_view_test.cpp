@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "picker/src/ui/picker_view.h"
+#include "picker/tests/ui/app_fixture.h"
+#include "toolkit/src/core/events.h"
+
+namespace dapplet {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::DappletUnderTest;
+
+constexpr PickedColor kNavy{26, 43, 60};
+constexpr PickedColor kRed{200, 30, 40};
+
+class PickerViewTest : public ::testing::Test {
+ protected:
+  // Lets the 80 ms timer sample the desktop once more.
+  void sample() { app->tester.advance(kPollPeriod); }
+  void showColor(PickedColor c) {
+    app->desktop->color = c;
+    sample();
+  }
+  std::string note(const PickedColor& c) { return c.hex() + " · Copied to the clipboard"; }
+
+  // One tool at a time: the headless engine is one per process.
+  void start(std::map<std::string, std::string> stored = {}) {
+    app = std::make_unique<DappletUnderTest>(std::move(stored));
+  }
+  void SetUp() override { start(); }
+
+  std::unique_ptr<DappletUnderTest> app;
+};
+
+TEST_F(PickerViewTest, SamplesEveryEightyMillisecondsAndShowsTheThreeNotations) {
+  app->desktop->color = kNavy;
+  app->tester.pump();
+  EXPECT_TRUE(app->tester.painted("Move the cursor over the screen"));
+  app->tester.advance(48ms);
+  EXPECT_FALSE(app->tester.painted("#1A2B3C")) << "the first tick comes one period after set-up";
+  app->tester.advance(48ms);
+  EXPECT_TRUE(app->tester.painted("#1A2B3C"));
+  EXPECT_TRUE(app->tester.painted("rgb(26, 43, 60)"));
+  EXPECT_TRUE(app->tester.painted("hsl(210, 40%, 17%)"));
+  EXPECT_FALSE(app->tester.painted("Move the cursor over the screen"));
+}
+
+TEST_F(PickerViewTest, BeforeTheFirstColourTheCopyButtonAndSpaceDoNothing) {
+  app->tester.tap(app->tester.findText("Copy colour"));
+  app->tester.pressKey(toolkit::keys::kSpace);
+  EXPECT_EQ(app->tester.clipboard(), "");
+  EXPECT_TRUE(app->settings->writesOf("pick.history").empty());
+  EXPECT_TRUE(app->tester.painted("Picked colours will appear here"));
+}
+
+TEST_F(PickerViewTest, SpacePicksTheNewColourAndCopiesItQuietlyOnce) {
+  showColor(kNavy);
+  app->tester.pressKey(toolkit::keys::kSpace);
+  app->tester.pump();
+  EXPECT_EQ(app->tester.clipboard(), "#1A2B3C");
+  EXPECT_FALSE(app->tester.painted(note(kNavy))) << "a pick is copied without a note";
+  EXPECT_NE(app->tester.findTooltip("#1A2B3C · Copy colour"), nullptr);
+  EXPECT_FALSE(app->tester.painted("Picked colours will appear here"));
+  EXPECT_EQ(app->settings->writesOf("pick.history").back(), R"(["#1A2B3C"])");
+
+  // The same colour again is no new head: nothing goes to the clipboard.
+  app->tester.app().engine().setClipboardText("elsewhere");
+  app->tester.pressKey(toolkit::keys::kSpace);
+  app->tester.pump();
+  EXPECT_EQ(app->tester.clipboard(), "elsewhere");
+}
+
+TEST_F(PickerViewTest, SpaceActsOnKeyDownOnlyAndIgnoresModifiers) {
+  showColor(kNavy);
+  app->tester.keyDown(toolkit::keys::kSpace);
+  showColor(kRed);
+  app->tester.keyRepeat(toolkit::keys::kSpace);
+  app->tester.keyRepeat(toolkit::keys::kSpace);
+  app->tester.keyUp(toolkit::keys::kSpace);
+  EXPECT_EQ(app->settings->writesOf("pick.history"),
+            std::vector<std::string>{R"(["#1A2B3C"])"});
+
+  app->tester.pressKey(toolkit::keys::kSpace, toolkit::kShift);
+  EXPECT_EQ(app->settings->writesOf("pick.history").back(), R"(["#C81E28","#1A2B3C"])");
+  EXPECT_EQ(app->tester.clipboard(), "#C81E28");
+}
+
+TEST_F(PickerViewTest, AClickAnywhereIsAPickAndAnOlderColourMovedToTheHeadIsCopiedAgain) {
+  for (PickedColor c : {kNavy, kRed, kNavy}) {
+    showColor(c);
+    app->desktop->down = true;
+    sample();
+    app->desktop->down = false;
+    sample();
+    EXPECT_EQ(app->tester.clipboard(), c.hex());
+  }
+  EXPECT_EQ(app->settings->writesOf("pick.history").back(), R"(["#1A2B3C","#C81E28"])");
+}
+
+TEST_F(PickerViewTest, TheCopyButtonShowsOneNoteAtATimeForNineHundredMilliseconds) {
+  showColor(kNavy);
+  app->tester.tap(app->tester.findText("Copy colour"));
+  app->tester.pump();
+  EXPECT_EQ(app->tester.clipboard(), "#1A2B3C");
+  EXPECT_TRUE(app->tester.painted(note(kNavy)));
+
+  app->tester.advance(500ms);
+  showColor(kRed);
+  app->tester.tap(app->tester.findText("Copy colour"));
+  app->tester.pump();
+  EXPECT_TRUE(app->tester.painted(note(kRed)));
+  EXPECT_FALSE(app->tester.painted(note(kNavy))) << "the earlier note is removed first";
+  app->tester.advance(600ms);
+  EXPECT_TRUE(app->tester.painted(note(kRed))) << "each note has its own 900 ms";
+  app->tester.advance(800ms);
+  app->tester.pumpAndSettle();
+  EXPECT_FALSE(app->tester.painted(note(kRed)));
+}
+
+TEST_F(PickerViewTest, TheStoredHistoryIsShownButNotCopiedAndATileCopiesWithANote) {
+  app.reset();
+  start(std::map<std::string, std::string>{{"pick.history", R"(["#1A2B3C","#C81E28"])"}});
+  app->tester.advance(400ms);
+  EXPECT_EQ(app->tester.clipboard(), "");
+  toolkit::Element* tile = app->tester.findTooltip("#C81E28 · Copy colour");
+  ASSERT_NE(tile, nullptr);
+  ASSERT_NE(app->tester.findTooltip("#1A2B3C · Copy colour"), nullptr);
+  app->tester.tap(tile);
+  app->tester.pump();
+  EXPECT_EQ(app->tester.clipboard(), "#C81E28");
+  EXPECT_TRUE(app->tester.painted(note(kRed)));
+  EXPECT_EQ(app->settings->writesOf("pick.history"), std::vector<std::string>{})
+      << "the tile's own action changes no history";
+}
+
+TEST_F(PickerViewTest, ClearingEmptiesTheHistoryWithoutCopyingAndDisablesTheButton) {
+  app.reset();
+  start(std::map<std::string, std::string>{{"pick.history", R"(["#1A2B3C"])"}});
+  app->tester.tap(app->tester.findTooltip("Clear history"));
+  app->tester.pump();
+  EXPECT_TRUE(app->tester.painted("Picked colours will appear here"));
+  EXPECT_EQ(app->settings->writesOf("pick.history").back(), "[]");
+  EXPECT_EQ(app->tester.clipboard(), "");
+  app->tester.tap(app->tester.findTooltip("Clear history"));
+  EXPECT_EQ(app->settings->writesOf("pick.history").size(), 1u) << "disabled when empty";
+}
+
+TEST_F(PickerViewTest, ASamplingFailureShowsTheNoticeWhileTheErrorLasts) {
+  showColor(kNavy);
+  app->desktop->failWith = "screen gone";
+  sample();
+  EXPECT_TRUE(app->tester.painted("Could not read the screen colour"));
+  EXPECT_FALSE(app->tester.painted("screen gone"));
+  EXPECT_TRUE(app->tester.painted("#1A2B3C")) << "the last preview stays";
+  // The next sample that reads a new colour clears the error.
+  app->desktop->failWith.reset();
+  showColor(kRed);
+  EXPECT_FALSE(app->tester.painted("Could not read the screen colour"));
+}
+
+TEST_F(PickerViewTest, TheKeepOnTopSwitchAsksTheWindowAndSwallowsAFailure) {
+  auto* fake = app->fakeEngine();
+  if (fake == nullptr) GTEST_SKIP() << "channel calls are seen on the fake engine only";
+  fake->answer("korvel/window_manager", "setAlwaysOnTop", false, "no window manager");
+  app->tester.tap(app->tester.findText("Keep on top"));
+  app->tester.tap(app->tester.findText("Keep on top"));
+  std::vector<std::string> asked;
+  for (const auto& call : fake->channelCalls()) {
+    if (call.method == "setAlwaysOnTop") asked.push_back(call.arguments);
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{R"({"value":true})", R"({"value":false})"}));
+}
+
+// The swatch's fill: the 140 x 140 rounded box of radius 16 in the last frame.
+std::uint32_t swatchColor(toolkit::testing::Tester& t) {
+  for (const auto& op : t.backend().lastFrame()) {
+    if (op.kind == "fillRoundedRect" && op.radius == 16 && op.right - op.left == 140) return op.argb;
+  }
+  return 0;
+}
+
+TEST_F(PickerViewTest, TheSwatchMovesToANewColourLinearlyOverAHundredAndTwentyMilliseconds) {
+  auto* fake = app->fakeEngine();
+  if (fake == nullptr) GTEST_SKIP() << "reads the recorded canvas calls of the fake engine";
+  showColor(PickedColor{0, 0, 0});
+  app->tester.advance(200ms);
+  EXPECT_EQ(swatchColor(app->tester), 0xFF000000u);
+  app->desktop->color = PickedColor{200, 100, 0};
+  // Frame by frame, from the tick that reads the new colour until it has arrived.
+  std::vector<int> reds;
+  for (int frame = 0; frame < 30; ++frame) {
+    app->tester.advance(16ms);
+    const int red = static_cast<int>((swatchColor(app->tester) >> 16) & 0xFF);
+    if (red > 0 && red < 200) reds.push_back(red);
+  }
+  // 120 ms at 16 ms a frame: seven or eight frames on the way, in equal steps.
+  EXPECT_GE(reds.size(), 6u);
+  EXPECT_LE(reds.size(), 8u);
+  for (std::size_t i = 2; i < reds.size(); ++i) {
+    EXPECT_NEAR(reds[i] - reds[i - 1], reds[1] - reds[0], 2) << "linear";
+  }
+  EXPECT_EQ(swatchColor(app->tester), 0xFFC86400u);
+}
+
+}  // namespace
+}  // namespace dapplet
