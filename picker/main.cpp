@@ -40,5 +40,11 @@ extern "C" DAPPLET_EXPORT int engine_app_main(const EngineAppApi* api, int, cons
     engine.writeOutput(2, "Dapplet could not start: " + *started.error() + "\n");
     return 1;
   }
+  // The window requests are answered through the run loop, so start-up usually ends later.
+  started.then([](const toolkit::Completion::Outcome& outcome) {
+    if (const auto* failure = std::get_if<toolkit::AsyncError>(&outcome)) {
+      engine.writeOutput(2, "Dapplet could not start: " + failure->message + "\n");
+    }
+  });
   return 0;
 }
