@@ -3,6 +3,7 @@
 #include "core/src/app/bootstrap.h"
 #include "core/src/app/shell.h"
 #include "engine/src/runtime/app_api.h"
+#include "picker/src/licenses.h"
 #include "picker/src/ui/picker_view.h"
 #include "toolkit/src/engine/engine.h"
 
@@ -33,6 +34,7 @@ extern "C" DAPPLET_EXPORT int engine_app_main(const EngineAppApi* api, int, cons
   if (api == nullptr || api->version != ENGINE_APP_API_VERSION) return 1;
   // The toolkit's binding to the engine; it lives as long as the library.
   static toolkit::Engine engine(*api);
+  dapplet::registerLicenses();
   const toolkit::Completion started = korvel::KorvelBootstrap::run(
       engine, dapplet::kDappletSpec,
       [](toolkit::BuildContext&) { return toolkit::make<dapplet::DappletHome>(); });

@@ -14,8 +14,8 @@ toolkit::ViewPtr KorvelLogo(float size) {
     const auto& colors = toolkit::themeOf(context).colors;
     toolkit::BoxDecoration box;
     box.radius = 0.28f * size;
-    box.gradient = toolkit::Paint::linear({0, 0}, {size, size},
-                                          {{0, colors.primary}, {1, colors.tertiary}});
+    box.gradient =
+        toolkit::Paint::linear({0, 0}, {size, size}, {{0, colors.primary}, {1, colors.tertiary}});
     box.clip = true;
     toolkit::TextStyle letter;
     letter.size = 0.62f * size;

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/src/engine/engine.h"
 #include "core/src/app/korvel_app.h"
 #include "core/src/services/settings.h"
 #include "plugins/window_manager/window_options.h"
 #include "toolkit/src/core/app.h"
+#include "toolkit/src/engine/engine.h"
 #include "toolkit/src/engine/engine_task_runner.h"
 #include "toolkit/src/state/provider_container.h"
 
@@ -95,38 +95,38 @@ toolkit::Completion setUpWindow(toolkit::Engine& engine, const AppSpec& spec) {
 }  // namespace
 
 toolkit::Completion KorvelBootstrap::run(toolkit::Engine& engine, AppSpec spec, HomeBuilder home,
-                                 std::vector<toolkit::Override> overrides) {
+                                         std::vector<toolkit::Override> overrides) {
   toolkit::Promise<> started;
   auto shared = std::make_shared<AppSpec>(std::move(spec));
-  setUpWindow(engine, *shared).then([&engine, shared, home = std::move(home),
-                                     overrides = std::move(overrides),
-                                     started](const auto&) mutable {
-    Running& r = running();
-    onShutdown(nullptr);  // a previous run on another engine (tests) ends here
-    try {
-      const std::string folder = KorvelBootstrap::settingsDirectory(shared->id);
-      // Loads settings.json here, so that the first frame already has the stored choices.
-      r.settings = std::make_shared<JsonSettingsService>(
-          folder, std::make_shared<toolkit::EngineTaskRunner>(engine));
-    } catch (const std::exception& e) {
-      started.fail(std::string("the settings store could not be opened: ") + e.what());
-      return;
-    }
-    std::vector<toolkit::Override> all;
-    all.push_back(appSpecProvider.overrideWithValue(*shared));
-    all.push_back(settingsServiceProvider.overrideWithValue(
-        std::static_pointer_cast<SettingsService>(r.settings)));
-    for (auto& o : overrides) all.push_back(std::move(o));
-    r.engine = &engine;
-    r.container = std::make_unique<toolkit::ProviderContainer>(std::move(all));
-    r.app = std::make_unique<toolkit::App>(engine, *r.container);
-    r.app->run(KorvelApp(toolkit::make<toolkit::Builder>(
-        [home](toolkit::BuildContext& context) { return home(context); })));
-    // The frame's callbacks, wrapped so that shutdown also lets go of the providers and store.
-    static const EngineAppCallbacks callbacks{nullptr, onEvent, onFrame, onShutdown};
-    engine.api().setCallbacks(engine.api().engine, &callbacks);
-    started.succeed();
-  });
+  setUpWindow(engine, *shared)
+      .then([&engine, shared, home = std::move(home), overrides = std::move(overrides),
+             started](const auto&) mutable {
+        Running& r = running();
+        onShutdown(nullptr);  // a previous run on another engine (tests) ends here
+        try {
+          const std::string folder = KorvelBootstrap::settingsDirectory(shared->id);
+          // Loads settings.json here, so that the first frame already has the stored choices.
+          r.settings = std::make_shared<JsonSettingsService>(
+              folder, std::make_shared<toolkit::EngineTaskRunner>(engine));
+        } catch (const std::exception& e) {
+          started.fail(std::string("the settings store could not be opened: ") + e.what());
+          return;
+        }
+        std::vector<toolkit::Override> all;
+        all.push_back(appSpecProvider.overrideWithValue(*shared));
+        all.push_back(settingsServiceProvider.overrideWithValue(
+            std::static_pointer_cast<SettingsService>(r.settings)));
+        for (auto& o : overrides) all.push_back(std::move(o));
+        r.engine = &engine;
+        r.container = std::make_unique<toolkit::ProviderContainer>(std::move(all));
+        r.app = std::make_unique<toolkit::App>(engine, *r.container);
+        r.app->run(KorvelApp(toolkit::make<toolkit::Builder>(
+            [home](toolkit::BuildContext& context) { return home(context); })));
+        // The frame's callbacks, wrapped so that shutdown also lets go of the providers and store.
+        static const EngineAppCallbacks callbacks{nullptr, onEvent, onFrame, onShutdown};
+        engine.api().setCallbacks(engine.api().engine, &callbacks);
+        started.succeed();
+      });
   return started.future();
 }
 

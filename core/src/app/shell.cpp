@@ -59,10 +59,8 @@ void showAbout(toolkit::BuildContext& context, const AppSpec& spec,
   toolkit::BuildContext* where = &context;
   ViewPtr link = toolkit::Tappable(
       {.onTap = [where, tracked] { open(*where, tracked); },
-       .builder =
-           [website = spec.website, linkStyle](const toolkit::Interaction&) {
-             return toolkit::Text(website, linkStyle, 1);
-           },
+       .builder = [website = spec.website, linkStyle](
+                      const toolkit::Interaction&) { return toolkit::Text(website, linkStyle, 1); },
        .focusable = true});
   toolkit::showAboutDialog(
       context, {.applicationName = spec.name,
@@ -93,8 +91,8 @@ ThemeButtonLook themeButtonLook(toolkit::ThemeMode mode, const KorvelShellString
 
 std::string_view languageDisplayName(KorvelLocale locale) {
   static constexpr std::array<std::string_view, 16> kNames = {
-      "English",  "Русский",  "Bahasa Indonesia", "Čeština",   "Deutsch", "Español",
-      "Français", "Italiano", "Nederlands",       "Polski",    "Português", "Svenska",
+      "English",  "Русский",  "Bahasa Indonesia", "Čeština", "Deutsch",   "Español",
+      "Français", "Italiano", "Nederlands",       "Polski",  "Português", "Svenska",
       "Türkçe",   "中文",     "日本語",           "한국어"};
   const auto index = static_cast<std::size_t>(locale);
   return index < kNames.size() ? kNames[index] : korvelLocaleName(locale);
@@ -111,49 +109,51 @@ ViewPtr KorvelShellView::build(toolkit::BuildContext& context) const {
   // The name gives way first; the version stays whole.
   ViewPtr title = toolkit::Row(
       {KorvelLogo(26), toolkit::Gap(10, 0),
-       toolkit::Flexible(toolkit::Text(
-           spec.name, theme.text.titleLarge.withWeight(600), 1)),
+       toolkit::Flexible(toolkit::Text(spec.name, theme.text.titleLarge.withWeight(600), 1)),
        toolkit::Gap(8, 0),
        toolkit::Text("v" + spec.version, theme.text.bodySmall.withColor(theme.colors.outline), 1)},
       {.mainAxisSize = toolkit::MainAxisSize::kMin});
 
   const ThemeButtonLook look = themeButtonLook(mode, strings);
-  ViewPtr themeButton = toolkit::IconButton(
-      {.icon = look.icon,
-       .onPressed = [where] { where->notifier(themeModeProvider).toggle(); },
-       .tooltip = look.tooltip});
+  ViewPtr themeButton =
+      toolkit::IconButton({.icon = look.icon,
+                           .onPressed = [where] { where->notifier(themeModeProvider).toggle(); },
+                           .tooltip = look.tooltip});
 
-  ViewPtr languageButton = toolkit::MenuButton(
-      {.icon = toolkit::icons::globe(),
-       .tooltip = strings.interfaceLanguage,
-       .entries =
-           [where] {
-             const KorvelLocale current = where->read(korvelLocaleProvider);
-             std::vector<toolkit::MenuEntry> entries;
-             for (KorvelLocale l : kKorvelLocales) {
-               entries.push_back({.label = std::string(languageDisplayName(l)),
-                                  .value = std::string(korvelLocaleName(l)),
-                                  .checked = l == current});
-             }
-             return entries;
-           },
-       .onSelected =
-           [where](const std::string& value) {
-             for (KorvelLocale l : kKorvelLocales) {
-               if (korvelLocaleName(l) == value) where->notifier(korvelLocaleProvider).set(l);
-             }
-           }});
+  ViewPtr languageButton =
+      toolkit::MenuButton({.icon = toolkit::icons::globe(),
+                           .tooltip = strings.interfaceLanguage,
+                           .entries =
+                               [where] {
+                                 const KorvelLocale current = where->read(korvelLocaleProvider);
+                                 std::vector<toolkit::MenuEntry> entries;
+                                 for (KorvelLocale l : kKorvelLocales) {
+                                   entries.push_back({.label = std::string(languageDisplayName(l)),
+                                                      .value = std::string(korvelLocaleName(l)),
+                                                      .checked = l == current});
+                                 }
+                                 return entries;
+                               },
+                           .onSelected =
+                               [where](const std::string& value) {
+                                 for (KorvelLocale l : kKorvelLocales) {
+                                   if (korvelLocaleName(l) == value)
+                                     where->notifier(korvelLocaleProvider).set(l);
+                                 }
+                               }});
 
-  ViewPtr moreButton = toolkit::MenuButton(
-      {.icon = toolkit::icons::more(),
-       .tooltip = {},
-       .entries = [label = strings.aboutLabel] {
-         return std::vector<toolkit::MenuEntry>{{.label = label, .value = "about"}};
-       },
-       .onSelected =
-           [where, spec, strings](const std::string& value) {
-             if (value == "about") showAbout(*where, spec, strings);
-           }});
+  ViewPtr moreButton = toolkit::MenuButton({.icon = toolkit::icons::more(),
+                                            .tooltip = {},
+                                            .entries =
+                                                [label = strings.aboutLabel] {
+                                                  return std::vector<toolkit::MenuEntry>{
+                                                      {.label = label, .value = "about"}};
+                                                },
+                                            .onSelected =
+                                                [where, spec, strings](const std::string& value) {
+                                                  if (value == "about")
+                                                    showAbout(*where, spec, strings);
+                                                }});
 
   const std::string footerUrl =
       korvelTrackedUrl(korvelFeedbackUrl(spec.website, locale), "footer", spec.id, spec.version);
@@ -169,7 +169,8 @@ ViewPtr KorvelShellView::build(toolkit::BuildContext& context) const {
 ViewPtr KorvelShell(ViewPtr content) { return toolkit::make<KorvelShellView>(std::move(content)); }
 
 ViewPtr FooterBar(FooterBarProps props) {
-  return toolkit::make<toolkit::Builder>([props = std::move(props)](toolkit::BuildContext& context) {
+  return toolkit::make<toolkit::Builder>([props =
+                                              std::move(props)](toolkit::BuildContext& context) {
     const auto& theme = toolkit::themeOf(context);
     const toolkit::Color muted = theme.colors.outline;
     const std::string line =
@@ -179,20 +180,19 @@ ViewPtr FooterBar(FooterBarProps props) {
     ViewPtr strip = toolkit::Tappable(
         {.onTap = [where, url = props.url] { open(*where, url); },
          .builder =
-             [where, line, muted, background, style = theme.text.labelSmall](
-                 const toolkit::Interaction& state) {
+             [where, line, muted, background,
+              style = theme.text.labelSmall](const toolkit::Interaction& state) {
                return toolkit::StateLayerBox(
                    *where, state, background, muted, 0,
                    toolkit::SizedBox(
                        std::nullopt, kFooterHeight,
                        toolkit::Padding(
                            toolkit::EdgeInsets::symmetric(16, 0),
-                           toolkit::Row({toolkit::Icon(toolkit::icons::envelope(), 13, muted),
-                                         toolkit::Gap(6, 0),
-                                         toolkit::Flexible(
-                                             toolkit::Text(line, style.withColor(muted), 1))},
-                                        {.crossAxisAlignment =
-                                             toolkit::CrossAxisAlignment::kCenter}))));
+                           toolkit::Row(
+                               {toolkit::Icon(toolkit::icons::envelope(), 13, muted),
+                                toolkit::Gap(6, 0),
+                                toolkit::Flexible(toolkit::Text(line, style.withColor(muted), 1))},
+                               {.crossAxisAlignment = toolkit::CrossAxisAlignment::kCenter}))));
              },
          .focusable = false});
     return toolkit::Tooltip(props.url, strip);

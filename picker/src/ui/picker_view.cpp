@@ -68,10 +68,10 @@ class PickerViewState final : public toolkit::State<PickerView> {
     if (state.error() && !state.error()->empty()) {
       blocks.push_back(toolkit::DecoratedBox(
           {.color = theme.colors.errorContainer, .radius = 12},
-          toolkit::Padding(toolkit::EdgeInsets::all(16),
-                           toolkit::Text(std::string(strings.failedTitle()),
-                                         theme.text.bodyMedium.withColor(
-                                             theme.colors.onErrorContainer)))));
+          toolkit::Padding(
+              toolkit::EdgeInsets::all(16),
+              toolkit::Text(std::string(strings.failedTitle()),
+                            theme.text.bodyMedium.withColor(theme.colors.onErrorContainer)))));
       blocks.push_back(toolkit::Gap(0, 16));
     }
     blocks.push_back(_previewPanel(theme, strings, state.preview()));
@@ -86,9 +86,9 @@ class PickerViewState final : public toolkit::State<PickerView> {
     blocks.push_back(toolkit::Gap(0, 8));
     blocks.push_back(_historyBody(theme, strings, state.history()));
 
-    ViewPtr column = toolkit::Column(
-        std::move(blocks), {.crossAxisAlignment = toolkit::CrossAxisAlignment::kStretch,
-                            .mainAxisSize = toolkit::MainAxisSize::kMin});
+    ViewPtr column = toolkit::Column(std::move(blocks),
+                                     {.crossAxisAlignment = toolkit::CrossAxisAlignment::kStretch,
+                                      .mainAxisSize = toolkit::MainAxisSize::kMin});
     ViewPtr list = toolkit::ScrollView(
         {.child = toolkit::Align(toolkit::Alignment::topCenter(), toolkit::MaxWidth(720, column)),
          .padding = toolkit::EdgeInsets::all(24)});
@@ -100,17 +100,17 @@ class PickerViewState final : public toolkit::State<PickerView> {
   ViewPtr _previewPanel(const toolkit::ThemeData& theme, const AppStrings& strings,
                         const std::optional<PickedColor>& preview) {
     const auto& colors = theme.colors;
-    ViewPtr swatch = toolkit::SizedBox(
-        140, 140,
-        toolkit::AnimatedColorBox({.color = preview ? opaque(*preview)
-                                                    : colors.surfaceContainerHighest,
-                                   .duration = kSwatchAnimation,
-                                   .radius = 16,
-                                   .borderColor = colors.outlineVariant,
-                                   .borderWidth = 1}));
+    ViewPtr swatch =
+        toolkit::SizedBox(140, 140,
+                          toolkit::AnimatedColorBox(
+                              {.color = preview ? opaque(*preview) : colors.surfaceContainerHighest,
+                               .duration = kSwatchAnimation,
+                               .radius = 16,
+                               .borderColor = colors.outlineVariant,
+                               .borderWidth = 1}));
     std::vector<ViewPtr> text;
-    text.push_back(toolkit::Text(std::string(strings.cursorColor()),
-                                 theme.text.titleLarge.withWeight(700)));
+    text.push_back(
+        toolkit::Text(std::string(strings.cursorColor()), theme.text.titleLarge.withWeight(700)));
     text.push_back(toolkit::Gap(0, 8));
     if (preview) {
       text.push_back(_valueRow(theme, std::string(strings.hexLabel()), preview->hex()));
@@ -136,12 +136,12 @@ class PickerViewState final : public toolkit::State<PickerView> {
          .borderWidth = 1},
         toolkit::Padding(
             toolkit::EdgeInsets::all(20),
-            toolkit::Row({swatch, toolkit::Gap(20, 0),
-                          toolkit::Expanded(toolkit::Column(
-                              std::move(text),
-                              {.crossAxisAlignment = toolkit::CrossAxisAlignment::kStart,
-                               .mainAxisSize = toolkit::MainAxisSize::kMin}))},
-                         {.crossAxisAlignment = toolkit::CrossAxisAlignment::kCenter})));
+            toolkit::Row(
+                {swatch, toolkit::Gap(20, 0),
+                 toolkit::Expanded(toolkit::Column(
+                     std::move(text), {.crossAxisAlignment = toolkit::CrossAxisAlignment::kStart,
+                                       .mainAxisSize = toolkit::MainAxisSize::kMin}))},
+                {.crossAxisAlignment = toolkit::CrossAxisAlignment::kCenter})));
   }
 
   static ViewPtr _valueRow(const toolkit::ThemeData& theme, const std::string& label,
@@ -160,13 +160,12 @@ class PickerViewState final : public toolkit::State<PickerView> {
                          bool hasHistory) {
     std::function<void()> onClear;
     if (hasHistory) onClear = [this] { context().notifier(pickerProvider).clearHistory(); };
-    return toolkit::Row(
-        {toolkit::Expanded(toolkit::Text(std::string(strings.historyHeader()),
-                                         theme.text.titleLarge.withWeight(700))),
-         toolkit::IconButton({.icon = toolkit::icons::clearAll(),
-                              .onPressed = onClear,
-                              .tooltip = std::string(strings.clearHistory()),
-                              .iconSize = 18})});
+    return toolkit::Row({toolkit::Expanded(toolkit::Text(std::string(strings.historyHeader()),
+                                                         theme.text.titleLarge.withWeight(700))),
+                         toolkit::IconButton({.icon = toolkit::icons::clearAll(),
+                                              .onPressed = onClear,
+                                              .tooltip = std::string(strings.clearHistory()),
+                                              .iconSize = 18})});
   }
 
   ViewPtr _historyBody(const toolkit::ThemeData& theme, const AppStrings& strings,
@@ -187,10 +186,9 @@ class PickerViewState final : public toolkit::State<PickerView> {
                [where, entry, border, content](const toolkit::Interaction& state) {
                  return toolkit::SizedBox(
                      56, 56,
-                     toolkit::DecoratedBox(
-                         {.radius = 12, .borderColor = border, .borderWidth = 1},
-                         toolkit::StateLayerBox(*where, state, opaque(entry), content, 12,
-                                                nullptr)));
+                     toolkit::DecoratedBox({.radius = 12, .borderColor = border, .borderWidth = 1},
+                                           toolkit::StateLayerBox(*where, state, opaque(entry),
+                                                                  content, 12, nullptr)));
                },
            .focusable = false});
       tiles.push_back(

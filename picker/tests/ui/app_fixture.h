@@ -39,19 +39,18 @@ struct DappletUnderTest {
                             toolkit::Size size = {1100, 760})
       : settings(std::make_shared<korvel::testing::FakeSettings>(std::move(stored))),
         desktop(std::make_shared<FakeDesktop>()),
-        tester(korvel::KorvelApp(toolkit::make<DappletHome>()),
-               {korvel::appSpecProvider.overrideWithValue(kDappletSpec),
-                korvel::settingsServiceProvider.overrideWithValue(
-                    std::static_pointer_cast<korvel::SettingsService>(settings)),
-                screenProbeProvider.overrideWithValue(
-                    std::static_pointer_cast<ScreenProbe>(desktop)),
-                korvel::korvelLocaleProvider.overrideWith([] {
-                  return std::make_unique<korvel::KorvelLocaleController>(
-                      korvel::KorvelLocaleSources{[] { return std::nullopt; },
-                                                  [](const std::string&) { return std::nullopt; },
-                                                  [] { return std::nullopt; }});
-                })},
-               size) {}
+        tester(
+            korvel::KorvelApp(toolkit::make<DappletHome>()),
+            {korvel::appSpecProvider.overrideWithValue(kDappletSpec),
+             korvel::settingsServiceProvider.overrideWithValue(
+                 std::static_pointer_cast<korvel::SettingsService>(settings)),
+             screenProbeProvider.overrideWithValue(std::static_pointer_cast<ScreenProbe>(desktop)),
+             korvel::korvelLocaleProvider.overrideWith([] {
+               return std::make_unique<korvel::KorvelLocaleController>(korvel::KorvelLocaleSources{
+                   [] { return std::nullopt; }, [](const std::string&) { return std::nullopt; },
+                   [] { return std::nullopt; }});
+             })},
+            size) {}
 
   // The fake engine, when the tests run on it (channel calls are seen only there).
   toolkit::testing::FakeEngine* fakeEngine() {

@@ -79,8 +79,7 @@ TEST_F(PickerViewTest, SpaceActsOnKeyDownOnlyAndIgnoresModifiers) {
   app->tester.keyRepeat(toolkit::keys::kSpace);
   app->tester.keyRepeat(toolkit::keys::kSpace);
   app->tester.keyUp(toolkit::keys::kSpace);
-  EXPECT_EQ(app->settings->writesOf("pick.history"),
-            std::vector<std::string>{R"(["#1A2B3C"])"});
+  EXPECT_EQ(app->settings->writesOf("pick.history"), std::vector<std::string>{R"(["#1A2B3C"])"});
 
   app->tester.pressKey(toolkit::keys::kSpace, toolkit::kShift);
   EXPECT_EQ(app->settings->writesOf("pick.history").back(), R"(["#C81E28","#1A2B3C"])");
@@ -176,7 +175,8 @@ TEST_F(PickerViewTest, TheKeepOnTopSwitchAsksTheWindowAndSwallowsAFailure) {
 // The swatch's fill: the 140 x 140 rounded box of radius 16 in the last frame.
 std::uint32_t swatchColor(toolkit::testing::Tester& t) {
   for (const auto& op : t.backend().lastFrame()) {
-    if (op.kind == "fillRoundedRect" && op.radius == 16 && op.right - op.left == 140) return op.argb;
+    if (op.kind == "fillRoundedRect" && op.radius == 16 && op.right - op.left == 140)
+      return op.argb;
   }
   return 0;
 }

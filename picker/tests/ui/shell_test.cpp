@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "core/src/app/shell.h"
+#include "picker/src/licenses.h"
 #include "picker/tests/ui/app_fixture.h"
 #include "toolkit/src/icons/icons.h"
+#include "toolkit/src/widgets/dialog.h"
 #include "toolkit/src/widgets/icon.h"
 #include "toolkit/src/widgets/tooltip.h"
 
@@ -120,6 +123,30 @@ TEST(ShellTest, SettingsStoredBeforeStartAreInForceOnTheFirstFrame) {
   // The tester has built and drawn the first frame only.
   DappletUnderTest app({{"locale", "ru"}, {"themeMode", "dark"}});
   EXPECT_NE(app.tester.findTooltip("Системная тема"), nullptr);
+}
+
+}  // namespace
+}  // namespace dapplet
+
+namespace dapplet {
+namespace {
+
+TEST(LicencesTest, EveryLinkedLibraryIsListedWithItsLicenceText) {
+  registerLicenses();
+  std::vector<std::string> names;
+  for (const auto& entry : toolkit::registeredLicenses()) {
+    EXPECT_GT(entry.text.size(), 500u) << entry.package;
+    names.push_back(entry.package);
+  }
+  for (const char* expected : {"FreeType", "HarfBuzz", "nlohmann-json", "stb"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+  }
+#ifndef _WIN32
+  for (const char* expected : {"fontconfig", "libX11", "libXext", "libXrandr"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+  }
+#endif
+  EXPECT_EQ(std::find(names.begin(), names.end(), "GoogleTest"), names.end()) << "test-only";
 }
 
 }  // namespace

@@ -71,8 +71,8 @@ TEST_F(StartupTest, SetsUpTheWindowThenRunsTheFrameWithTheStoredSettingsOnTheFir
   const toolkit::Completion started = start();
   ASSERT_TRUE(started.isDone());
   EXPECT_FALSE(started.failed());
-  EXPECT_EQ(windowRequests(), (std::vector<std::string>{"ensureInitialized",
-                                                        "waitUntilReadyToShow", "show", "focus"}));
+  EXPECT_EQ(windowRequests(), (std::vector<std::string>{"ensureInitialized", "waitUntilReadyToShow",
+                                                        "show", "focus"}));
   const auto options = plugins::WindowOptions::fromJson(fake->channelCalls()[1].arguments);
   ASSERT_TRUE(options);
   EXPECT_EQ(options->title, "Dapplet");
