@@ -3,6 +3,7 @@
 #include "core/src/app/bootstrap.h"
 #include "core/src/app/shell.h"
 #include "engine/src/runtime/app_api.h"
+#include "picker/src/licenses.h"
 #include "picker/src/ui/picker_view.h"
 #include "toolkit/src/engine/engine.h"
 
@@ -33,6 +34,7 @@ extern "C" DAPPLET_EXPORT int engine_app_main(const EngineAppApi* api, int, cons
   if (api == nullptr || api->version != ENGINE_APP_API_VERSION) return 1;
   // The toolkit's binding to the engine; it lives as long as the library.
   static toolkit::Engine engine(*api);
+  dapplet::registerLicenses();
   const toolkit::Completion started = korvel::KorvelBootstrap::run(
       engine, dapplet::kDappletSpec,
       [](toolkit::BuildContext&) { return toolkit::make<dapplet::DappletHome>(); });
@@ -40,5 +42,11 @@ extern "C" DAPPLET_EXPORT int engine_app_main(const EngineAppApi* api, int, cons
     engine.writeOutput(2, "Dapplet could not start: " + *started.error() + "\n");
     return 1;
   }
+  // The window requests are answered through the run loop, so start-up usually ends later.
+  started.then([](const toolkit::Completion::Outcome& outcome) {
+    if (const auto* failure = std::get_if<toolkit::AsyncError>(&outcome)) {
+      engine.writeOutput(2, "Dapplet could not start: " + failure->message + "\n");
+    }
+  });
   return 0;
 }

@@ -102,6 +102,7 @@ toolkit::Completion KorvelBootstrap::run(toolkit::Engine& engine, AppSpec spec, 
       .then([&engine, shared, home = std::move(home), overrides = std::move(overrides),
              started](const auto&) mutable {
         Running& r = running();
+        onShutdown(nullptr);  // a previous run on another engine (tests) ends here
         try {
           const std::string folder = KorvelBootstrap::settingsDirectory(shared->id);
           // Loads settings.json here, so that the first frame already has the stored choices.
