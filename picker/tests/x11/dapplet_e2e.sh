@@ -73,9 +73,9 @@ start_dapplet() {
   (cd / && exec "$work/install/ostrel") >"$work/out" 2>"$work/err" &
   ostrel_pid=$!
   pids+=("$ostrel_pid")
-  # Found by the host's title: the window options are not applied at start on this host yet.
-  wait_for 20 has_window ostrel || fail "no window"
-  wid=$(window_named ostrel)
+  # The title that start-up asks the window manager for.
+  wait_for 20 has_window Dapplet || fail "no window titled Dapplet"
+  wid=$(window_named Dapplet)
   sleep 1
 }
 stop_dapplet() {
@@ -111,7 +111,8 @@ echo "ok - Space picks the preview, newest first"
 
 # A restart shows the same history and does not copy it again.
 stop_dapplet
-printf 'elsewhere' | xclip -selection clipboard
+# Served once, to the check below; its output is not the test's, so nothing waits for it.
+printf 'elsewhere' | xclip -selection clipboard -loops 1 >/dev/null 2>&1
 start_dapplet
 xdotool mousemove 1730 710
 sleep 1
