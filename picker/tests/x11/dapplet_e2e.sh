@@ -119,5 +119,16 @@ sleep 1
 clipboard_is elsewhere || fail "the stored history was copied at start ($(clipboard))"
 history_holds '\"#CC6633\",\"#3366CC\"' || fail "the history did not survive: $(stored_history)"
 echo "ok - after a restart the history is kept and nothing is copied"
+
+# The keep-on-top switch, at the right end of its row in the centred 720-pixel column, reaches
+# the window manager.
+above() { xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+above && fail "the window starts on top"
+xdotool mousemove --window "$wid" 885 340
+xdotool mousedown 1
+sleep 0.2
+xdotool mouseup 1
+wait_for 5 above || fail "keep on top did not reach the window manager: $(xprop -id "$wid" _NET_WM_STATE)"
+echo "ok - keep on top reaches the window manager"
 stop_dapplet
 exit 0
