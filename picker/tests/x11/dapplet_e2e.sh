@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# End-to-end test of the tool: the real ostrel with the tool's app.so, copied out of the build as
+# it is installed, on an X display with openbox, a settings folder of its own, and two windows
+# painted in known colours. Usage: dapplet_e2e.sh DIST_FOLDER
+#
+# Uses $DISPLAY (the test run's private Xvfb); starts its own Xvfb when there is none.
+set -uo pipefail
+dist=$1
+
+work=$(mktemp -d)
+pids=()
+xvfb_pid=""
+cleanup() {
+  local p
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    p=${pids[i]}
+    kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
+  done
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  [ -n "${SHOT:-}" ] && import -window root "$SHOT" 2>/dev/null
+  echo "FAIL: $*" >&2
+  [ -f "$work/err" ] && cat "$work/err" >&2
+  exit 1
+}
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.1
+  done
+}
+
+if [ -z "${DISPLAY:-}" ]; then
+  fifo="$work/displayfd"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
+  export DISPLAY=":$number"
+fi
+unset DBUS_SESSION_BUS_ADDRESS
+wm_ready() {
+  local id
+  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
+  [ -n "$id" ] && xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q Openbox
+}
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+wait_for 20 wm_ready || fail "openbox did not start"
+
+window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
+has_window() { [ -n "$(window_named "$1")" ]; }
+
+# Two solid windows at the right edge, clear of the tool's centred 1100 x 760 window.
+paint() {
+  convert -size 300x300 "xc:$3" "$work/$1.png" || fail "cannot draw $1"
+  display -title "$1" -geometry +1580+"$2" "$work/$1.png" >/dev/null 2>&1 &
+  pids+=($!)
+  wait_for 20 has_window "$1" || fail "the $1 window did not appear"
+}
+paint blue 60 '#3366CC'
+paint orange 560 '#CC6633'
+
+cp -r "$dist" "$work/install"
+export KORVEL_DATA_DIR="$work/data"
+settings="$work/data/dapplet/settings.json"
+start_dapplet() {
+  (cd / && exec "$work/install/ostrel") >"$work/out" 2>"$work/err" &
+  ostrel_pid=$!
+  pids+=("$ostrel_pid")
+  # The title that start-up asks the window manager for.
+  wait_for 20 has_window Dapplet || fail "no window titled Dapplet"
+  wid=$(window_named Dapplet)
+  sleep 1
+}
+stop_dapplet() {
+  kill "$ostrel_pid" 2>/dev/null
+  wait "$ostrel_pid" 2>/dev/null
+}
+clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+clipboard_is() { [ "$(clipboard)" = "$1" ]; }
+stored_history() { grep -o '"pick.history": *"[^}]*' "$settings" 2>/dev/null; }
+history_holds() { stored_history | grep -qF "$1"; }
+
+start_dapplet
+
+# A left click over the blue window picks it: clipboard and settings file.
+xdotool mousemove 1730 210
+sleep 0.5
+# A press held as long as a person does, so that a sample sees it.
+xdotool mousedown 1
+sleep 0.3
+xdotool mouseup 1
+wait_for 5 clipboard_is "#3366CC" || fail "a click did not copy #3366CC (clipboard: $(clipboard))"
+wait_for 5 history_holds '#3366CC' || fail "settings.json does not hold the pick: $(cat "$settings")"
+echo "ok - a left click anywhere picks the colour under the pointer, copies it and stores it"
+
+# Space in the tool's window picks the current preview, the orange one.
+xdotool mousemove 1730 710
+sleep 0.5
+xdotool windowactivate --sync "$wid" 2>/dev/null
+xdotool key space
+wait_for 5 clipboard_is "#CC6633" || fail "Space did not pick #CC6633 (clipboard: $(clipboard))"
+wait_for 5 history_holds '\"#CC6633\",\"#3366CC\"' || fail "history order: $(stored_history)"
+echo "ok - Space picks the preview, newest first"
+
+# A restart shows the same history and does not copy it again.
+stop_dapplet
+# Served once, to the check below; its output is not the test's, so nothing waits for it.
+printf 'elsewhere' | xclip -selection clipboard -loops 1 >/dev/null 2>&1
+start_dapplet
+xdotool mousemove 1730 710
+sleep 1
+clipboard_is elsewhere || fail "the stored history was copied at start ($(clipboard))"
+history_holds '\"#CC6633\",\"#3366CC\"' || fail "the history did not survive: $(stored_history)"
+echo "ok - after a restart the history is kept and nothing is copied"
+
+# The keep-on-top switch, at the right end of its row in the centred 720-pixel column, reaches
+# the window manager.
+above() { xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+above && fail "the window starts on top"
+xdotool mousemove --window "$wid" 885 340
+xdotool mousedown 1
+sleep 0.2
+xdotool mouseup 1
+wait_for 5 above || fail "keep on top did not reach the window manager: $(xprop -id "$wid" _NET_WM_STATE)"
+echo "ok - keep on top reaches the window manager"
+stop_dapplet
+exit 0
