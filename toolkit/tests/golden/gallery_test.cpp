@@ -202,7 +202,7 @@ TEST_P(GalleryGolden, PageWithNoteAndTooltip) {
   NoteBar(*pageContext).show({"#1A2B3C · Copied to the clipboard", std::chrono::seconds(5)});
   app.moveTo(kThemeButtonX, 32);
   app.advanceMillis(700);
-  EXPECT_TRUE(matchesGolden(app, "gallery" + suffix()));
+  EXPECT_TRUE(matchesGolden(app, DAPPLET_GOLDEN_DIR, "gallery" + suffix()));
 }
 
 TEST_P(GalleryGolden, LanguageMenu) {
@@ -210,7 +210,7 @@ TEST_P(GalleryGolden, LanguageMenu) {
   app.click(kLanguageButtonX, 32);
   app.moveTo(1000, 140);  // over the second entry
   app.advanceMillis(50);
-  EXPECT_TRUE(matchesGolden(app, "menu" + suffix()));
+  EXPECT_TRUE(matchesGolden(app, DAPPLET_GOLDEN_DIR, "menu" + suffix()));
 }
 
 TEST_P(GalleryGolden, AboutDialog) {
@@ -221,7 +221,7 @@ TEST_P(GalleryGolden, AboutDialog) {
                                  .applicationLegalese = "© 2026 Korvel",
                                  .children = {Text("Free to use.")}});
   app.advanceMillis(50);
-  EXPECT_TRUE(matchesGolden(app, "about" + suffix()));
+  EXPECT_TRUE(matchesGolden(app, DAPPLET_GOLDEN_DIR, "about" + suffix()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, GalleryGolden, ::testing::Bool());

@@ -28,8 +28,11 @@ std::unique_ptr<engine::TextServices> realText() {
 
 }  // namespace
 
-HeadlessApp::HeadlessApp(ViewPtr root, double width, double height, bool dark)
-    : root_(std::move(root)), headless_(width, height, 1, realText()) {
+HeadlessApp::HeadlessApp(ViewPtr root, double width, double height, bool dark,
+                         std::vector<Override> overrides)
+    : root_(std::move(root)),
+      headless_(width, height, 1, realText()),
+      container_(std::move(overrides)) {
   headless_.view().dark = dark;
   starting_ = this;
   headless_.start(&HeadlessApp::entry);
@@ -74,10 +77,11 @@ bool HeadlessApp::writePng(const std::string& path) const {
   return engine::writePng(path, headless_.framebuffer());
 }
 
-::testing::AssertionResult matchesGolden(const HeadlessApp& app, const std::string& name) {
+::testing::AssertionResult matchesGolden(const HeadlessApp& app, const std::string& goldenDir,
+                                         const std::string& name) {
   const engine::Image frame = engine::imageOf(app.framebuffer());
   engine::writePng(engine::executableDirectory() + "/" + name + ".png", frame);
-  const std::string golden = std::string(DAPPLET_GOLDEN_DIR) + "/" + name + ".png";
+  const std::string golden = goldenDir + "/" + name + ".png";
   const char* update = std::getenv("DAPPLET_UPDATE_GOLDENS");
   if (update && std::string(update) == "1") {
     if (!engine::writePng(golden, frame)) return ::testing::AssertionFailure() << "cannot write";

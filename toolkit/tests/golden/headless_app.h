@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/src/headless/headless_engine.h"
 #include "toolkit/src/core/app.h"
@@ -16,7 +17,8 @@ namespace toolkit::testing {
 // What the golden images are drawn with.
 class HeadlessApp {
  public:
-  HeadlessApp(ViewPtr root, double width, double height, bool dark = false);
+  HeadlessApp(ViewPtr root, double width, double height, bool dark = false,
+              std::vector<Override> overrides = {});
   ~HeadlessApp();
 
   engine::HeadlessEngine& headless() { return headless_; }
@@ -39,9 +41,10 @@ class HeadlessApp {
   std::unique_ptr<App> app_;
 };
 
-// Compares a frame with the golden image of that name, allowing a sliver of anti-aliasing
-// noise. With DAPPLET_UPDATE_GOLDENS=1 in the environment it writes the golden instead. The
-// frame is also left in the build folder as <name>.png for looking at.
-::testing::AssertionResult matchesGolden(const HeadlessApp& app, const std::string& name);
+// Compares a frame with the golden image `name` in `goldenDir`, allowing a sliver of
+// anti-aliasing noise. With DAPPLET_UPDATE_GOLDENS=1 in the environment it writes the golden
+// instead. The frame is also left in the build folder as <name>.png for looking at.
+::testing::AssertionResult matchesGolden(const HeadlessApp& app, const std::string& goldenDir,
+                                         const std::string& name);
 
 }  // namespace toolkit::testing
