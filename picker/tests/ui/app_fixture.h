@@ -36,12 +36,13 @@ class FakeDesktop final : public ScreenProbe {
 // a fake desktop and the language fixed by the settings alone.
 struct DappletUnderTest {
   explicit DappletUnderTest(std::map<std::string, std::string> stored = {},
-                            toolkit::Size size = {1100, 760})
+                            toolkit::Size size = {1100, 760},
+                            const korvel::AppSpec& spec = kDappletSpec)
       : settings(std::make_shared<korvel::testing::FakeSettings>(std::move(stored))),
         desktop(std::make_shared<FakeDesktop>()),
         tester(
             korvel::KorvelApp(toolkit::make<DappletHome>()),
-            {korvel::appSpecProvider.overrideWithValue(kDappletSpec),
+            {korvel::appSpecProvider.overrideWithValue(spec),
              korvel::settingsServiceProvider.overrideWithValue(
                  std::static_pointer_cast<korvel::SettingsService>(settings)),
              screenProbeProvider.overrideWithValue(std::static_pointer_cast<ScreenProbe>(desktop)),

@@ -47,6 +47,19 @@ TEST_F(PickerViewTest, SamplesEveryEightyMillisecondsAndShowsTheThreeNotations) 
   EXPECT_FALSE(app->tester.painted("Move the cursor over the screen"));
 }
 
+TEST_F(PickerViewTest, WhileTheColourStaysTheSamplingNeitherRebuildsNorRepaints) {
+  showColor(kNavy);
+  app->tester.advance(500ms);  // the swatch's animation runs out
+  const int frames = app->tester.backend().framesDrawn();
+  const int reads = app->settings->reads;
+  app->tester.advance(2000ms);  // 25 samples of the same colour
+  EXPECT_EQ(app->tester.backend().framesDrawn(), frames);
+  EXPECT_EQ(app->settings->reads, reads);
+  // A new colour is drawn at once.
+  showColor(kRed);
+  EXPECT_GT(app->tester.backend().framesDrawn(), frames);
+}
+
 TEST_F(PickerViewTest, BeforeTheFirstColourTheCopyButtonAndSpaceDoNothing) {
   app->tester.tap(app->tester.findText("Copy colour"));
   app->tester.pressKey(toolkit::keys::kSpace);

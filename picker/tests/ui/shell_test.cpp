@@ -119,6 +119,36 @@ TEST(ShellTest, HeaderFooterAndTheAboutDialog) {
   EXPECT_TRUE(notice);
 }
 
+TEST(ShellTest, ALongNameIsCutBeforeTheVersionAndTheHeaderButtons) {
+  korvel::AppSpec spec{.id = "dapplet",
+                       .name = "Dapplet with a name far too long for the narrowest window it allows",
+                       .version = "0.1.0",
+                       .company = "Korvel",
+                       .website = "https://korvel.example",
+                       .defaultSize = {680, 480},
+                       .minSize = {680, 480}};
+  // With room to spare the texts take the widths they want (one tool at a time: the headless
+  // engine is one per process).
+  float wantedName = 0, wantedVersion = 0;
+  {
+    DappletUnderTest roomy({}, {4000, 480}, spec);
+    wantedName = roomy.tester.findText(spec.name)->size().width;
+    wantedVersion = roomy.tester.findText("v0.1.0")->size().width;
+  }
+  DappletUnderTest app({}, {680, 480}, spec);
+  toolkit::Element* name = app.tester.findText(spec.name);
+  toolkit::Element* version = app.tester.findText("v0.1.0");
+  toolkit::Element* themeButton = app.tester.findTooltip("Switch to light");
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(version, nullptr);
+  ASSERT_NE(themeButton, nullptr);
+
+  EXPECT_LT(name->size().width, wantedName) << "the name gives way";
+  EXPECT_EQ(version->size().width, wantedVersion) << "the version stays whole";
+  EXPECT_LE(name->globalRect().right(), version->globalRect().x);
+  EXPECT_LE(version->globalRect().right(), themeButton->globalRect().x);
+}
+
 TEST(ShellTest, SettingsStoredBeforeStartAreInForceOnTheFirstFrame) {
   // The tester has built and drawn the first frame only.
   DappletUnderTest app({{"locale", "ru"}, {"themeMode", "dark"}});
