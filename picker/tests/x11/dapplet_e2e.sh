@@ -87,11 +87,29 @@ clipboard_is() { [ "$(clipboard)" = "$1" ]; }
 stored_history() { grep -o '"pick.history": *"[^}]*' "$settings" 2>/dev/null; }
 history_holds() { stored_history | grep -qF "$1"; }
 
+# The tool's window as it looks now, and one pixel of it.
+shoot() { import -window "$wid" "$work/$1.png" 2>/dev/null || fail "cannot take a screenshot"; }
+pixel_at() { convert "$work/$1.png" -format "%[hex:p{$2,$3}]" info: 2>/dev/null; }
+same_shots() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = 0 ]; }
+# A press held as long as a person does, so that a sample sees it.
+press_at() {
+  xdotool mousemove --window "$wid" "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.3
+  xdotool mouseup 1
+}
+
 start_dapplet
 
-# A left click over the blue window picks it: clipboard and settings file.
+# The pointer over the blue window: the swatch shows it.
 xdotool mousemove 1730 210
 sleep 0.5
+shoot preview
+[ "$(pixel_at preview 280 198)" = 3366CC ] || fail "the swatch shows $(pixel_at preview 280 198)"
+echo "ok - the swatch shows the colour under the pointer"
+
+# A left click there picks it: clipboard and settings file.
 # A press held as long as a person does, so that a sample sees it.
 xdotool mousedown 1
 sleep 0.3
@@ -109,7 +127,23 @@ wait_for 5 clipboard_is "#CC6633" || fail "Space did not pick #CC6633 (clipboard
 wait_for 5 history_holds '\"#CC6633\",\"#3366CC\"' || fail "history order: $(stored_history)"
 echo "ok - Space picks the preview, newest first"
 
-# A restart shows the same history and does not copy it again.
+# A language chosen in the menu is stored and shown at once. The menu opens under the globe
+# button; Russian is its second entry.
+stored_locale() { grep -o '"locale": *"[a-z]*"' "$settings" 2>/dev/null; }
+xdotool mousemove 1730 710
+sleep 0.5
+shoot english
+press_at 1028 32
+sleep 0.5
+press_at 940 122
+wait_for 5 eval 'stored_locale | grep -q ru' || fail "the language was not stored: $(stored_locale)"
+xdotool mousemove 1730 710
+sleep 1
+shoot russian
+same_shots english russian && fail "the window did not change language"
+echo "ok - a language chosen in the menu is stored and shown"
+
+# A restart shows the same history and language and does not copy the history again.
 stop_dapplet
 # Served once, to the check below; its output is not the test's, so nothing waits for it.
 printf 'elsewhere' | xclip -selection clipboard -loops 1 >/dev/null 2>&1
@@ -118,17 +152,22 @@ xdotool mousemove 1730 710
 sleep 1
 clipboard_is elsewhere || fail "the stored history was copied at start ($(clipboard))"
 history_holds '\"#CC6633\",\"#3366CC\"' || fail "the history did not survive: $(stored_history)"
-echo "ok - after a restart the history is kept and nothing is copied"
+shoot restarted
+same_shots russian restarted || fail "the window looks different after a restart"
+echo "ok - after a restart the history and the language are kept and nothing is copied"
 
 # The keep-on-top switch, at the right end of its row in the centred 720-pixel column, reaches
-# the window manager.
+# the window manager. In Russian the hint above takes two lines.
 above() { xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 above && fail "the window starts on top"
-xdotool mousemove --window "$wid" 885 340
-xdotool mousedown 1
-sleep 0.2
-xdotool mouseup 1
+press_at 885 356
 wait_for 5 above || fail "keep on top did not reach the window manager: $(xprop -id "$wid" _NET_WM_STATE)"
 echo "ok - keep on top reaches the window manager"
+
+# The clear button at the right end of the history's heading empties the history.
+press_at 890 409
+wait_for 5 eval 'stored_history | grep -qF "\"[]\""' ||
+  fail "clearing did not empty the stored history: $(stored_history)"
+echo "ok - clearing empties the history"
 stop_dapplet
 exit 0
