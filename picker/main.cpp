@@ -35,16 +35,14 @@ extern "C" DAPPLET_EXPORT int engine_app_main(const EngineAppApi* api, int, cons
   // The toolkit's binding to the engine; it lives as long as the library.
   static toolkit::Engine engine(*api);
   dapplet::registerLicenses();
-  // Start-up runs as the run loop's first task: the host registers its plugins only after the
-  // engine has called this entry, and the window set-up needs them.
-  engine.postTask([] {
-    korvel::KorvelBootstrap::run(engine, dapplet::kDappletSpec, [](toolkit::BuildContext&) {
-      return toolkit::make<dapplet::DappletHome>();
-    }).then([](const toolkit::Completion::Outcome& outcome) {
-      if (const auto* failure = std::get_if<toolkit::AsyncError>(&outcome)) {
-        engine.writeOutput(2, "Dapplet could not start: " + failure->message + "\n");
-      }
-    });
+  // The engine routes channel calls through its loop, so the window requests made here still
+  // reach the plugins that the host registers once this entry has returned.
+  korvel::KorvelBootstrap::run(engine, dapplet::kDappletSpec, [](toolkit::BuildContext&) {
+    return toolkit::make<dapplet::DappletHome>();
+  }).then([](const toolkit::Completion::Outcome& outcome) {
+    if (const auto* failure = std::get_if<toolkit::AsyncError>(&outcome)) {
+      engine.writeOutput(2, "Dapplet could not start: " + failure->message + "\n");
+    }
   });
   return 0;
 }
