@@ -10,27 +10,9 @@ case_name=$1
 dist=$2
 fake_portal=$3
 
-work=$(mktemp -d)
-pids=()
-xvfb_pid=""
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib/x11_e2e.sh"
 resources_changed=""
-cleanup() {
-  local p
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    p=${pids[i]}
-    kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
-  done
-  [ -n "$resources_changed" ] && xprop -root -remove RESOURCE_MANAGER 2>/dev/null
-  # The window manager leaves its properties on the root window, and the server keeps them
-  # (it does not reset between clients): later programs must not think a manager is there.
-  local property
-  for property in $(xprop -root 2>/dev/null | sed -n 's/^\(_NET_[A-Z_]*\|_OB_[A-Z_]*\)(.*/\1/p'); do
-    xprop -root -remove "$property" 2>/dev/null
-  done
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+on_exit() { [ -n "$resources_changed" ] && xprop -root -remove RESOURCE_MANAGER 2>/dev/null; }
 
 fail() {
   echo "FAIL ($case_name): $*" >&2
@@ -41,38 +23,11 @@ fail() {
   exit 1
 }
 
-# wait_for SECONDS COMMAND...: true once COMMAND succeeds, false when the time runs out.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -ge "$deadline" ] && return 1
-    sleep 0.1
-  done
-}
-
 # --- The display and the window manager ------------------------------------------------------
 
-if [ -z "${DISPLAY:-}" ]; then
-  fifo="$work/displayfd"
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
-  export DISPLAY=":$number"
-fi
-# The desktop's own session bus must not decide the preference in these tests.
-unset DBUS_SESSION_BUS_ADDRESS
+e2e_display
 xprop -root -remove RESOURCE_MANAGER 2>/dev/null
-
-wm_ready() {
-  local id
-  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
-  [ -n "$id" ] && xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q Openbox
-}
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 20 wm_ready || fail "openbox did not start: $(cat "$work/openbox.log")"
+e2e_openbox
 
 # --- ostrel ----------------------------------------------------------------------------------
 

@@ -7,51 +7,16 @@
 set -uo pipefail
 dist=$1
 
-work=$(mktemp -d)
-pids=()
-xvfb_pid=""
-cleanup() {
-  local p
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    p=${pids[i]}
-    kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
-  done
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib/x11_e2e.sh"
 fail() {
   [ -n "${SHOT:-}" ] && import -window root "$SHOT" 2>/dev/null
   echo "FAIL: $*" >&2
   [ -f "$work/err" ] && cat "$work/err" >&2
   exit 1
 }
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -ge "$deadline" ] && return 1
-    sleep 0.1
-  done
-}
 
-if [ -z "${DISPLAY:-}" ]; then
-  fifo="$work/displayfd"
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
-  export DISPLAY=":$number"
-fi
-unset DBUS_SESSION_BUS_ADDRESS
-wm_ready() {
-  local id
-  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
-  [ -n "$id" ] && xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q Openbox
-}
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-wait_for 20 wm_ready || fail "openbox did not start"
+e2e_display
+e2e_openbox
 
 window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
 has_window() { [ -n "$(window_named "$1")" ]; }
