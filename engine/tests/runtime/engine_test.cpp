@@ -73,7 +73,8 @@ TEST(EngineTest, RunsAnApplicationThroughItsInterface) {
   {
     HeadlessEngine headless(100, 50, 2, nullptr);
     headless.engine().channels().setHandler(
-        "window", [](const std::string& method, const std::string&, ChannelRegistry::Reply reply) {
+        "window",
+        [](const std::string& method, const std::string&, const ChannelRegistry::Reply& reply) {
           reply(ChannelRegistry::Result::success("\"" + method + "\""));
         });
     bool shown = false;
@@ -258,7 +259,7 @@ TEST(EngineChannelTest, ACallMadeInTheEntryReachesAPluginRegisteredAfterIt) {
   std::string error;
   ASSERT_TRUE(headless.engine().startWith(entry, {}, &error)) << error;
   headless.engine().channels().setHandler(
-      "late", [](const std::string&, const std::string&, ChannelRegistry::Reply reply) {
+      "late", [](const std::string&, const std::string&, const ChannelRegistry::Reply& reply) {
         reply(ChannelRegistry::Result::success("\"pong\""));
       });
   headless.pump();
