@@ -6,7 +6,6 @@
 
 #include "engine/src/base/file.h"
 #include "engine/src/image/png.h"
-#include "engine/src/render/renderer.h"
 #include "host/icon/ico_file.h"
 #include "host/icon/logo_mark.h"
 
@@ -15,15 +14,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s ICO PNG\n", argv[0]);
     return 2;
   }
-  const ostrel_icon::LogoColors colors = ostrel_icon::LightLogoColors();
-  std::vector<engine::Image> images;
-  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-    engine::DisplayList list;
-    ostrel_icon::DrawLogoMark(list, static_cast<float>(size), colors);
-    engine::Framebuffer framebuffer(size, size);
-    engine::Renderer().render(list, framebuffer, engine::Color{0, 0, 0, 0});
-    images.push_back(engine::imageOf(framebuffer));
-  }
+  const std::vector<engine::Image> images =
+      ostrel_icon::DrawApplicationIcon({16, 24, 32, 48, 64, 128, 256});
   const std::string ico = ostrel_icon::EncodeIco(images);
   std::FILE* file = engine::openFile(argv[1], "wb");
   const bool written = file && std::fwrite(ico.data(), 1, ico.size(), file) == ico.size();

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "core/src/ui/theme.h"
+#include "engine/src/render/renderer.h"
 #include "toolkit/src/color/scheme_tonal_spot.h"
 
 namespace ostrel_icon {
@@ -62,6 +63,19 @@ void DrawLogoMark(engine::DisplayList& list, float size, const LogoColors& color
   }
   letter.setFillRule(engine::FillRule::kNonZero);
   list.fillPath(std::move(letter), engine::Paint::solid(ToColor(colors.onPrimary)));
+}
+
+std::vector<engine::Image> DrawApplicationIcon(std::initializer_list<int> sizes) {
+  const LogoColors colors = LightLogoColors();
+  std::vector<engine::Image> images;
+  for (int size : sizes) {
+    engine::DisplayList list;
+    DrawLogoMark(list, static_cast<float>(size), colors);
+    engine::Framebuffer framebuffer(size, size);
+    engine::Renderer().render(list, framebuffer, engine::Color{0, 0, 0, 0});
+    images.push_back(engine::imageOf(framebuffer));
+  }
+  return images;
 }
 
 }  // namespace ostrel_icon

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
+#include "engine/src/image/png.h"
 #include "engine/src/render/display_list.h"
 
 namespace ostrel_icon {
@@ -19,5 +22,8 @@ LogoColors LightLogoColors();
 
 // Records the mark, `size` pixels square, with its top left at the origin.
 void DrawLogoMark(engine::DisplayList& list, float size, const LogoColors& colors);
+
+// The application icon: the mark in the light scheme, one image for each size, on transparency.
+std::vector<engine::Image> DrawApplicationIcon(std::initializer_list<int> sizes);
 
 }  // namespace ostrel_icon

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/src/x11/x11_engine_host.h"
 #include "engine/src/x11/x11_run_loop.h"
 #include "host/dpi.h"
+#include "host/icon/logo_mark.h"
 
 namespace {
 
@@ -23,6 +25,24 @@ X11Window::X11Window(Display* display, engine::x11::RunLoop& loop)
       wmDeleteWindow_(XInternAtom(display, "WM_DELETE_WINDOW", False)) {}
 
 X11Window::~X11Window() { Teardown(); }
+
+void X11Window::SetIcon(Window window) {
+  // The logo mark at the sizes that taskbars and window switchers pick from. The property is a
+  // list of width, height and that many ARGB pixels, each in a C long (format 32 means long).
+  std::vector<unsigned long> icon;
+  for (const engine::Image& image :
+       ostrel_icon::DrawApplicationIcon({16, 24, 32, 48, 64, 128, 256})) {
+    icon.push_back(static_cast<unsigned long>(image.width));
+    icon.push_back(static_cast<unsigned long>(image.height));
+    for (const engine::Color& c : image.pixels) {
+      icon.push_back(static_cast<unsigned long>(c.a) << 24 | static_cast<unsigned long>(c.r) << 16 |
+                     static_cast<unsigned long>(c.g) << 8 | c.b);
+    }
+  }
+  XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(icon.data()),
+                  static_cast<int>(icon.size()));
+}
 
 bool X11Window::Open(const std::string& title, Point origin, Size size) {
   Teardown();
@@ -70,6 +90,8 @@ bool X11Window::Open(const std::string& title, Point origin, Size size) {
   const long pid = getpid();
   XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+
+  SetIcon(window);
 
   ApplyTitleBarTheme();
   return OnWindowCreated();

@@ -55,6 +55,8 @@ class X11Window {
   engine::x11::RunLoop& loop() { return loop_; }
 
  private:
+  // The application icon, for the taskbar and the window switcher.
+  void SetIcon(Window window);
   void Close();
 
   Display* display_;

@@ -120,13 +120,14 @@ TEST(ShellTest, HeaderFooterAndTheAboutDialog) {
 }
 
 TEST(ShellTest, ALongNameIsCutBeforeTheVersionAndTheHeaderButtons) {
-  korvel::AppSpec spec{.id = "dapplet",
-                       .name = "Dapplet with a name far too long for the narrowest window it allows",
-                       .version = "0.1.0",
-                       .company = "Korvel",
-                       .website = "https://korvel.example",
-                       .defaultSize = {680, 480},
-                       .minSize = {680, 480}};
+  korvel::AppSpec spec{
+      .id = "dapplet",
+      .name = "Dapplet with a name far too long for the narrowest window it allows",
+      .version = "0.1.0",
+      .company = "Korvel",
+      .website = "https://korvel.example",
+      .defaultSize = {680, 480},
+      .minSize = {680, 480}};
   // With room to spare the texts take the widths they want (one tool at a time: the headless
   // engine is one per process).
   float wantedName = 0, wantedVersion = 0;

@@ -57,8 +57,8 @@ TEST_P(WindowGolden, WholeWindowAtStartSize) {
   // One sample of the desktop, then the swatch's and the theme's animations run out.
   app.advanceMillis(600);
 
-  const std::string name = std::string("window_") + locale + (dark ? "_dark" : "_light") +
-                           (full ? "_full" : "_empty");
+  const std::string name =
+      std::string("window_") + locale + (dark ? "_dark" : "_light") + (full ? "_full" : "_empty");
   EXPECT_TRUE(matchesGolden(app, DAPPLET_GOLDEN_DIR, name));
 }
 
