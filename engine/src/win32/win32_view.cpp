@@ -95,9 +95,11 @@ void Win32View::blit(HDC dc, const Framebuffer& framebuffer, const RECT& area) {
   info.bmiHeader.biCompression = BI_RGB;
   // The premultiplied pixels are B, G, R, A in memory: what a 32-bit DIB holds. The background
   // is opaque wherever the application painted, so the alpha byte has nothing more to say.
+  // The source's y counts from the bottom row even for a top-down image: the rectangle's top is
+  // found that far up from the end.
   SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.right - r.left),
-                    static_cast<DWORD>(r.bottom - r.top), r.left, r.top, 0,
-                    static_cast<UINT>(framebuffer.height()), framebuffer.pixels().data(), &info,
+                    static_cast<DWORD>(r.bottom - r.top), r.left, framebuffer.height() - r.bottom,
+                    0, static_cast<UINT>(framebuffer.height()), framebuffer.pixels().data(), &info,
                     DIB_RGB_COLORS);
 }
 

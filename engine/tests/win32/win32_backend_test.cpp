@@ -205,18 +205,33 @@ TEST_F(ViewFixture, PresentsFramesAndRepaintsOnlyWhatChanged) {
   EXPECT_EQ(PixelAt(15, 15), RGB(255, 0, 0)) << "the square";
   EXPECT_EQ(PixelAt(150, 100), RGB(0, 255, 0));
 
-  // Presenting puts exactly the damaged rectangles on the screen.
-  Framebuffer blue(engine_->framebuffer().width(), engine_->framebuffer().height());
-  blue.fill(blue.bounds(), 0xFF0000FF);
-  (void)blue.takeDamage();
-  blue.addDamage({100, 50, 110, 60});
-  view_->present(blue);
+  // Presenting puts exactly the damaged rectangles on the screen, each from its own place in the
+  // frame: blue at the top, yellow below, so that rows taken from elsewhere show.
+  Framebuffer frame(engine_->framebuffer().width(), engine_->framebuffer().height());
+  const int half = frame.height() / 2;
+  ASSERT_GT(half, 60);
+  frame.fill({0, 0, frame.width(), half}, 0xFF0000FF);
+  frame.fill({0, half, frame.width(), frame.height()}, 0xFFFFFF00);
+  (void)frame.takeDamage();
+  frame.addDamage({100, 50, 110, 60});
+  frame.addDamage({20, half + 10, 30, half + 20});
+  view_->present(frame);
   EXPECT_EQ(PixelAt(105, 55), RGB(0, 0, 255)) << "inside the damage";
+  EXPECT_EQ(PixelAt(25, half + 15), RGB(255, 255, 0)) << "inside the lower damage";
   EXPECT_EQ(PixelAt(99, 55), RGB(0, 255, 0)) << "left of it, untouched";
   EXPECT_EQ(PixelAt(105, 60), RGB(0, 255, 0)) << "below it, untouched";
-  EXPECT_TRUE(blue.damage().empty()) << "presented damage is used up";
+  EXPECT_TRUE(frame.damage().empty()) << "presented damage is used up";
 
-  // WM_PAINT puts the whole of the engine's last frame back.
+  // WM_PAINT puts the engine's last frame back: a part of it from the same place,
+  frame.addDamage({10, 10, 20, 20});
+  view_->present(frame);
+  ASSERT_EQ(PixelAt(15, 15), RGB(0, 0, 255));
+  const RECT square{10, 10, 20, 20};
+  InvalidateRect(view_->window(), &square, FALSE);
+  UpdateWindow(view_->window());
+  EXPECT_EQ(PixelAt(15, 15), RGB(255, 0, 0)) << "the square again";
+  EXPECT_EQ(PixelAt(105, 55), RGB(0, 0, 255)) << "outside the invalid area, as it was";
+  // and the whole of it.
   InvalidateRect(view_->window(), nullptr, FALSE);
   UpdateWindow(view_->window());
   EXPECT_EQ(PixelAt(105, 55), RGB(0, 255, 0));

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# End-to-end tests of the real ostrel.exe under Wine, with the test application installed as
-# data\app.so. Runs in the display and Wine prefix that scripts/test prepared (DISPLAY and
+# End-to-end tests of the real ostrel.exe under Wine: first with the test application installed
+# as data\app.so, then with the tool's own app.so on a desktop with a window manager. Runs in the display and Wine prefix that scripts/test prepared (DISPLAY and
 # WINEPREFIX exported). Prints one "ok - ..." or "not ok - ..." line per check, then
 # "e2e: N passed, N failed". Usage: e2e.sh BUILD_DIR (the Windows build folder).
 set -uo pipefail
@@ -220,6 +220,130 @@ check "at 144 DPI the window opens at (15, 15) with an outer size of 1920 x 1080
 check "and the view draws at scale 1.5" grep -qE '^frame 1 [0-9.]+ [0-9.]+ scale 1.500$' "$work/dpi.out"
 close_and_wait ostrel dpi
 wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1
+wineserver -k
+wineserver -w
+
+# 7. The tool itself: the real app.so, on a desktop with a window manager, picking from windows of
+# known colours that another Wine program paints (Wine's screen device context sees Wine's windows).
+unset KORVEL_DATA_DIR KORVEL_LOCALE
+install_to "$work/dapplet"
+cp "$build/picker/app.so" "$work/dapplet/data/app.so"
+appdata=$(winepath -u "$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')" 2>/dev/null)
+settings_dir="$appdata/Korvel/dapplet"
+settings="$settings_dir/settings.json"
+installer_key='HKCU\Software\Korvel\dapplet'
+# A run cut short can leave its choices behind: start as on a new machine.
+rm -rf "$settings_dir"
+wine reg delete "$installer_key" /f >/dev/null 2>&1
+
+wm_ready() {
+  local id
+  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
+  [ -n "$id" ] && xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q Openbox
+}
+openbox --sm-disable >/dev/null 2>&1 &
+openbox_pid=$!
+for _ in $(seq 1 100); do wm_ready && break; sleep 0.2; done
+
+paint() {  # RRGGBB X Y: a 300 x 300 window of that colour, until closed
+  (wine "$probe_exe" paint "$1" "$2" "$3" 300 300 >"$work/paint-$1.out" 2>/dev/null &)
+  wait_for "$work/paint-$1.out" '^painted' 30
+}
+# At the right edge, clear of the tool's centred window.
+paint 3366CC 1580 60
+paint CC6633 1580 560
+
+# The C locale reads as English, so only the installer's record can make it Russian below.
+start_dapplet() {  # name
+  (
+    cd "$work/dapplet" && LC_ALL=C wine ./ostrel.exe >"$work/$1.out" 2>"$work/$1.err"
+    echo $? >"$work/$1.rc"
+  ) &
+  local deadline=$((SECONDS + 40))
+  until x_visible Dapplet || [ $SECONDS -ge $deadline ]; do sleep 0.2; done
+  dapplet_window=$(xdotool search --onlyvisible --name '^Dapplet$' | head -n 1)
+  sleep 1
+}
+clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+clipboard_becomes() {  # text: waits up to 5 s
+  local seen=""
+  for _ in $(seq 1 25); do
+    seen=$(clipboard)
+    [ "$seen" = "$1" ] && return 0
+    sleep 0.2
+  done
+  echo "   (clipboard: '$seen', expected '$1')" >&2
+  return 1
+}
+stored() {  # key: its value in settings.json, as the JSON text it is stored as
+  grep -oE "\"$1\": *\"([^\"\\\\]|\\\\.)*\"" "$settings" 2>/dev/null | sed -E 's/^"[^"]*": *//'
+}
+stored_becomes() {  # key, JSON text: waits up to 5 s
+  local seen=""
+  for _ in $(seq 1 25); do
+    seen=$(stored "$1")
+    [ "$seen" = "$2" ] && return 0
+    sleep 0.2
+  done
+  echo "   ($1 stored as '$seen', expected '$2')" >&2
+  return 1
+}
+focused() { [ -n "$dapplet_window" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$dapplet_window" ]; }
+# The swatch's middle, from the client area's top left, at 1100 x 760.
+swatch_pixel() {
+  local geometry x y
+  geometry=$([ -n "$dapplet_window" ] && xwininfo -id "$dapplet_window")
+  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+  x_pixel $((x + 276)) $((y + 197))
+}
+
+start_dapplet tool
+check "the tool's window is titled Dapplet" x_visible Dapplet
+check "1100 x 760, centred on the work area" \
+  equals "$(probe rect Dapplet)" "rect 410 160 1100 760 visible 1"
+check "with a minimum size of 680 x 480" equals "$(probe minmax Dapplet)" "min 680 480"
+check "and it has the keyboard focus" focused
+check "a first start stores the language it chose, English here" stored_becomes locale '"en"'
+
+xdotool mousemove 1730 210
+sleep 0.6
+import -window root "$work/tool-preview.png" 2>/dev/null
+check "the pointer over a blue window shows blue in the preview" \
+  equals "$(swatch_pixel)" "#3366CC"
+xdotool mousedown 1
+sleep 0.3
+xdotool mouseup 1
+check "a held left click there puts #3366CC on the clipboard" clipboard_becomes "#3366CC"
+check "and into the history in settings.json" stored_becomes pick.history '"[\"#3366CC\"]"'
+
+xdotool mousemove 1730 710
+sleep 0.6
+check "over the orange window the preview turns orange" equals "$(swatch_pixel)" "#CC6633"
+[ -n "$dapplet_window" ] && xdotool windowactivate --sync "$dapplet_window" >/dev/null 2>&1
+xdotool key space
+check "Space picks the preview: #CC6633 on the clipboard" clipboard_becomes "#CC6633"
+check "at the head of the stored history" \
+  stored_becomes pick.history '"[\"#CC6633\",\"#3366CC\"]"'
+import -window root "$work/tool-picked.png" 2>/dev/null
+# Alt+F4 goes to the window manager, which asks the window to close as its close button does.
+xdotool key alt+F4
+wait_exit tool 20
+check "closed through the window manager, the tool ends with exit code 0" exit_code_is tool 0
+
+# The installer's language on a first start: "Russian" under the current user, no settings file.
+rm -rf "$settings_dir"
+wine reg add "$installer_key" /v InstallerLanguage /d Russian /f >/dev/null 2>&1
+start_dapplet russian
+import -window root "$work/russian.png" 2>/dev/null
+check "with InstallerLanguage Russian a first start stores ru" stored_becomes locale '"ru"'
+check "the title stays Dapplet" x_visible Dapplet
+close_and_wait Dapplet russian
+check "closing the Russian run gives exit code 0" exit_code_is russian 0
+wine reg delete "$installer_key" /f >/dev/null 2>&1
+
+for colour in 3366CC CC6633; do probe close "paint $colour" >/dev/null; done
+kill "$openbox_pid" 2>/dev/null && wait "$openbox_pid" 2>/dev/null
 wineserver -k
 wineserver -w
 

@@ -1,7 +1,8 @@
 // A small Windows program that the end-to-end tests run beside ostrel.exe under Wine, to see
 // and do what only the Windows side knows: a window's outer rectangle and visibility, its size
-// limits, closing it, telling it about a theme change, and starting ostrel with a command line
-// that a Unix shell cannot express (an unpaired surrogate).
+// limits, closing it, telling it about a theme change, starting ostrel with a command line that
+// a Unix shell cannot express (an unpaired surrogate), and showing a window of one known colour
+// for the tool to pick: Wine's screen device context is what Wine's windows drew.
 //
 //   window_probe rect TITLE           "rect LEFT TOP WIDTH HEIGHT visible 0|1"
 //   window_probe minmax TITLE         "min WIDTH HEIGHT"
@@ -11,14 +12,23 @@
 //   window_probe colorization TITLE   sends WM_DWMCOLORIZATIONCOLORCHANGED
 //   window_probe run EXE ARG...       runs EXE with the arguments, {D800} standing for that
 //                                     code unit; exits with its exit code
+//   window_probe paint RRGGBB X Y W H  shows a window titled "paint RRGGBB" filled with that
+//                                     colour, prints "painted" once it is drawn, and runs until
+//                                     it is closed (close "paint RRGGBB")
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
 
-HWND Find(const wchar_t* title) { return FindWindowW(L"OSTREL_HOST_WINDOW", title); }
+constexpr wchar_t kPaintClass[] = L"OSTREL_TEST_PAINT";
+
+HWND Find(const wchar_t* title) {
+  if (HWND host = FindWindowW(L"OSTREL_HOST_WINDOW", title)) return host;
+  return FindWindowW(kPaintClass, title);
+}
 
 // Quotes an argument by the rules CommandLineToArgvW reads back.
 std::wstring Quote(const std::wstring& argument) {
@@ -72,12 +82,52 @@ int Run(int argc, wchar_t** argv) {
   return static_cast<int>(code);
 }
 
+LRESULT CALLBACK PaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Clicks on it must not take the focus from the tool's window: the tool is picked from while
+  // another program is in front, and Space must still reach it afterwards.
+  if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+  if (message == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int Paint(int argc, wchar_t** argv) {
+  if (argc < 7) return 2;
+  const unsigned long rgb = std::wcstoul(argv[2], nullptr, 16);
+  const COLORREF color = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  const HBRUSH brush = CreateSolidBrush(color);
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = PaintProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hbrBackground = brush;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = kPaintClass;
+  RegisterClassW(&windowClass);
+  const std::wstring title = std::wstring(L"paint ") + argv[2];
+  const HWND window =
+      CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPaintClass,
+                      title.c_str(), WS_POPUP, _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]),
+                      _wtoi(argv[6]), nullptr, nullptr, windowClass.hInstance, nullptr);
+  if (!window) return 1;
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  UpdateWindow(window);
+  std::printf("painted\n");
+  std::fflush(stdout);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  DeleteObject(brush);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) return 2;
   const std::wstring command = argv[1];
   if (command == L"run") return Run(argc, argv);
+  if (command == L"paint") return Paint(argc, argv);
   const HWND window = Find(argv[2]);
   if (!window) {
     std::printf("no window\n");
