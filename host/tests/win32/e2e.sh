@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end tests of the real ostrel.exe under Wine: first with the test application installed
-# as data\app.so, then with the tool's own app.so on a desktop with a window manager. Runs in the display and Wine prefix that scripts/test prepared (DISPLAY and
-# WINEPREFIX exported). Prints one "ok - ..." or "not ok - ..." line per check, then
-# "e2e: N passed, N failed". Usage: e2e.sh BUILD_DIR (the Windows build folder).
+# as data\app.so, then with the tool's own app.so on a desktop with a window manager. Runs in the
+# display and Wine prefix that scripts/test prepared (DISPLAY and WINEPREFIX exported). Prints
+# one "ok - ..." or "not ok - ..." line per check, then "e2e: N passed, N failed".
+# Usage: e2e.sh BUILD_DIR (the Windows build folder).
 set -uo pipefail
 build=$(cd "$1" && pwd)
 work="$build/e2e"

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/src/app/app_providers.h"
 #include "core/src/app/korvel_app.h"
@@ -32,26 +33,32 @@ class FakeDesktop final : public ScreenProbe {
   std::optional<std::string> failWith;
 };
 
-// The whole tool (frame, shell, picker screen) on the test engine, with the settings in memory,
-// a fake desktop and the language fixed by the settings alone.
+// What start-up would provide, with the settings in memory, a fake desktop and the language fixed
+// by the settings alone.
+inline std::vector<toolkit::Override> dappletOverrides(
+    const korvel::AppSpec& spec, std::shared_ptr<korvel::testing::FakeSettings> settings,
+    std::shared_ptr<FakeDesktop> desktop) {
+  return {korvel::appSpecProvider.overrideWithValue(spec),
+          korvel::settingsServiceProvider.overrideWithValue(
+              std::static_pointer_cast<korvel::SettingsService>(std::move(settings))),
+          screenProbeProvider.overrideWithValue(
+              std::static_pointer_cast<ScreenProbe>(std::move(desktop))),
+          korvel::korvelLocaleProvider.overrideWith([] {
+            return std::make_unique<korvel::KorvelLocaleController>(korvel::KorvelLocaleSources{
+                [] { return std::nullopt; }, [](const std::string&) { return std::nullopt; },
+                [] { return std::nullopt; }});
+          })};
+}
+
+// The whole tool (frame, shell, picker screen) on the test engine.
 struct DappletUnderTest {
   explicit DappletUnderTest(std::map<std::string, std::string> stored = {},
                             toolkit::Size size = {1100, 760},
                             const korvel::AppSpec& spec = kDappletSpec)
       : settings(std::make_shared<korvel::testing::FakeSettings>(std::move(stored))),
         desktop(std::make_shared<FakeDesktop>()),
-        tester(
-            korvel::KorvelApp(toolkit::make<DappletHome>()),
-            {korvel::appSpecProvider.overrideWithValue(spec),
-             korvel::settingsServiceProvider.overrideWithValue(
-                 std::static_pointer_cast<korvel::SettingsService>(settings)),
-             screenProbeProvider.overrideWithValue(std::static_pointer_cast<ScreenProbe>(desktop)),
-             korvel::korvelLocaleProvider.overrideWith([] {
-               return std::make_unique<korvel::KorvelLocaleController>(korvel::KorvelLocaleSources{
-                   [] { return std::nullopt; }, [](const std::string&) { return std::nullopt; },
-                   [] { return std::nullopt; }});
-             })},
-            size) {}
+        tester(korvel::KorvelApp(toolkit::make<DappletHome>()),
+               dappletOverrides(spec, settings, desktop), size) {}
 
   // The fake engine, when the tests run on it (channel calls are seen only there).
   toolkit::testing::FakeEngine* fakeEngine() {

@@ -9,9 +9,7 @@
 #include <string>
 #include <tuple>
 
-#include "core/src/app/app_providers.h"
 #include "core/src/app/korvel_app.h"
-#include "core/src/app/locale.h"
 #include "core/tests/fake_settings.h"
 #include "picker/main.h"
 #include "picker/tests/ui/app_fixture.h"
@@ -43,17 +41,8 @@ TEST_P(WindowGolden, WholeWindowAtStartSize) {
   auto desktop = std::make_shared<testing::FakeDesktop>();
   desktop->color = PickedColor{51, 102, 204};
 
-  HeadlessApp app(
-      korvel::KorvelApp(toolkit::make<DappletHome>()), 1100, 760, false,
-      {korvel::appSpecProvider.overrideWithValue(kDappletSpec),
-       korvel::settingsServiceProvider.overrideWithValue(
-           std::static_pointer_cast<korvel::SettingsService>(settings)),
-       screenProbeProvider.overrideWithValue(std::static_pointer_cast<ScreenProbe>(desktop)),
-       korvel::korvelLocaleProvider.overrideWith([] {
-         return std::make_unique<korvel::KorvelLocaleController>(korvel::KorvelLocaleSources{
-             [] { return std::nullopt; }, [](const std::string&) { return std::nullopt; },
-             [] { return std::nullopt; }});
-       })});
+  HeadlessApp app(korvel::KorvelApp(toolkit::make<DappletHome>()), 1100, 760, false,
+                  testing::dappletOverrides(kDappletSpec, settings, desktop));
   // One sample of the desktop, then the swatch's and the theme's animations run out.
   app.advanceMillis(600);
 
