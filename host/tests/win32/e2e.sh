@@ -290,14 +290,17 @@ stored_becomes() {  # key, JSON text: waits up to 5 s
   return 1
 }
 focused() { [ -n "$dapplet_window" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$dapplet_window" ]; }
-# The swatch's middle, from the client area's top left, at 1100 x 760.
-swatch_pixel() {
+# A pixel of the tool's window, from its client area's top left, at 1100 x 760.
+window_pixel() {  # X Y
   local geometry x y
   geometry=$([ -n "$dapplet_window" ] && xwininfo -id "$dapplet_window")
   x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
   y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-  x_pixel $((x + 276)) $((y + 197))
+  x_pixel $((x + $1)) $((y + $2))
 }
+swatch_pixel() { window_pixel 276 197; }
+# The middle of history tile N (0, 1, ...) in the first row, below the one-line English hint.
+tile_pixel() { window_pixel $((218 + 66 * $1)) 449; }
 
 start_dapplet tool
 check "the tool's window is titled Dapplet" x_visible Dapplet
@@ -331,6 +334,16 @@ import -window root "$work/tool-picked.png" 2>/dev/null
 xdotool key alt+F4
 wait_exit tool 20
 check "closed through the window manager, the tool ends with exit code 0" exit_code_is tool 0
+
+# A restart shows the stored history again, newest first, and leaves it as it was.
+start_dapplet restarted
+import -window root "$work/restarted.png" 2>/dev/null
+check "after a restart the history shows orange first" equals "$(tile_pixel 0)" "#CC6633"
+check "then blue" equals "$(tile_pixel 1)" "#3366CC"
+check "and the stored history is unchanged" \
+  stored_becomes pick.history '"[\"#CC6633\",\"#3366CC\"]"'
+close_and_wait Dapplet restarted
+check "closing the restarted tool gives exit code 0" exit_code_is restarted 0
 
 # The installer's language on a first start: "Russian" under the current user, no settings file.
 rm -rf "$settings_dir"
