@@ -33,6 +33,9 @@ paint orange 560 '#CC6633'
 
 cp -r "$dist" "$work/install"
 export KORVEL_DATA_DIR="$work/data"
+# The desktop's address opener is a stand-in that records what it was asked to open.
+PATH="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../core/tests/fake-bin" && pwd):$PATH"
+export PATH FAKE_XDG_OPEN_RECORD="$work/opened"
 settings="$work/data/dapplet/settings.json"
 start_dapplet() {
   (cd / && exec "$work/install/ostrel") >"$work/out" 2>"$work/err" &
@@ -128,6 +131,13 @@ history_holds '\"#CC6633\",\"#3366CC\"' || fail "the history did not survive: $(
 shoot restarted
 same_shots russian restarted || fail "the window looks different after a restart"
 echo "ok - after a restart the history and the language are kept and nothing is copied"
+
+# The footer opens the feedback page in the chosen language, with the tool's tracking.
+press_at 200 745
+opened() { [ "$(cat "$work/opened" 2>/dev/null)" = "$(printf '1\n%s' "$1")" ]; }
+feedback="https://korvel.example/ru/feedback/?utm_source=dapplet&utm_medium=footer&utm_campaign=v0.1.0"
+wait_for 5 opened "$feedback" || fail "the footer opened: $(cat "$work/opened" 2>/dev/null)"
+echo "ok - the footer opens the feedback page"
 
 # The keep-on-top switch, at the right end of its row in the centred 720-pixel column, reaches
 # the window manager. In Russian the hint above takes two lines.
