@@ -152,5 +152,16 @@ press_at 890 409
 wait_for 5 eval 'stored_history | grep -qF "\"[]\""' ||
   fail "clearing did not empty the stored history: $(stored_history)"
 echo "ok - clearing empties the history"
+
+# About, from the more-menu at the header's right end: its site link opens the maker's site with
+# the tool's tracking.
+press_at 1072 32
+sleep 0.5
+press_at 1012 82
+sleep 0.5
+press_at 372 384
+about="https://korvel.example?utm_source=dapplet&utm_medium=about&utm_campaign=v0.1.0"
+wait_for 5 opened "$about" || fail "the About link opened: $(cat "$work/opened" 2>/dev/null)"
+echo "ok - the About dialog's link opens the maker's site"
 stop_dapplet
 exit 0
