@@ -1,7 +1,7 @@
-// The application library that the Windows end-to-end tests install as data\app.so until the
-// tool's own exists. It fills the view with one known colour, reports on standard output what
-// reaches it (arguments as hexadecimal bytes, so no console code page can bend them), and talks
-// to both plugins the way the tool's start-up does.
+// The application library that the host's Windows end-to-end tests install as data\app.so. It
+// fills the view with one known colour, reports on standard output what reaches it (arguments as
+// hexadecimal bytes, so no console code page can bend them), and talks to both plugins the way
+// the tool's start-up does.
 //
 // Environment: OSTREL_TEST_FIRST_FRAME_DELAY_MS holds the first frame back (and leaves showing
 // the window to the engine's first frame); OSTREL_TEST_NO_WINDOW_REQUESTS=1 leaves the window
@@ -13,29 +13,24 @@
 #include <thread>
 
 #include "engine/src/runtime/app_api.h"
+#include "host/tests/test_app_talk.h"
 
 #define EXPORT __declspec(dllexport)
 
 namespace {
 
+using namespace ostrel_test_app;
+
 // The colour the end-to-end tests look for on the screen.
 constexpr uint32_t kFill = 0xFF3A7BD5;
-constexpr const char* kClipboardText =
-    "#3A7BD5 Gr\xc3\xbc\xc3\x9f"
-    "e \xe2\x9c\x93";
 
 struct App {
-  const EngineAppApi* api = nullptr;
   int frames = 0;
   int firstFrameDelayMs = 0;
   bool windowRequests = true;
 };
 
 App app;
-
-void say(const std::string& line) {
-  app.api->writeOutput(app.api->engine, 1, (line + "\n").c_str());
-}
 
 std::string hex(const char* text) {
   std::string out;
@@ -47,45 +42,11 @@ std::string hex(const char* text) {
   return out.empty() ? "-" : out;
 }
 
-void invoke(const char* channel, const char* method, const char* arguments,
-            void (*then)(void*, int, const char*)) {
-  app.api->invokeChannel(app.api->engine, channel, method, arguments,
-                         EngineChannelReply{then, const_cast<char*>(method)});
-}
-
-void report(void* method, int ok, const char* result) {
-  say(std::string("reply ") + static_cast<const char*>(method) + (ok ? " ok " : " error ") +
-      result);
-}
-
-void focused(void* method, int ok, const char* result) { report(method, ok, result); }
-
-void shown(void* method, int ok, const char* result) {
-  report(method, ok, result);
-  invoke("korvel/window_manager", "focus", "{}", focused);
-}
-
-void ready(void* method, int ok, const char* result) {
-  report(method, ok, result);
-  if (ok) invoke("korvel/window_manager", "show", "{}", shown);
-}
-
-void initialised(void* method, int ok, const char* result) {
-  report(method, ok, result);
-  invoke("korvel/window_manager", "waitUntilReadyToShow",
-         R"({"size":{"width":1100,"height":760},"center":true,)"
-         R"("minimumSize":{"width":680,"height":480},)"
-         R"("backgroundArgb":0,"skipTaskbar":false,"title":"Dapplet","titleBarStyle":"normal"})",
-         ready);
-}
-
-// The plugins are registered after the entry returns, so start-up talks to them from a task.
+// Start-up talks to the plugins from the run loop's first task, once the host has registered them.
 void startUp(void*) {
   invoke("korvel/screen_info", "getDisplays", "null", report);
-  if (app.windowRequests) invoke("korvel/window_manager", "ensureInitialized", "{}", initialised);
+  if (app.windowRequests) askForTheWindow();
 }
-
-EnginePaint solid(uint32_t argb) { return EnginePaint{argb, 0, nullptr, 0, 0, 0, 0}; }
 
 void onFrame(void*, EngineCanvas* canvas, const EngineViewMetrics* m) {
   if (app.frames == 0 && app.firstFrameDelayMs > 0) {
@@ -97,7 +58,7 @@ void onFrame(void*, EngineCanvas* canvas, const EngineViewMetrics* m) {
   std::snprintf(line, sizeof line, "frame %d %.1f %.1f scale %.3f", app.frames, m->width, m->height,
                 m->scale);
   say(line);
-  const auto* api = app.api;
+  const auto* api = engineApi;
   const float w = static_cast<float>(m->width), h = static_cast<float>(m->height);
   EngineRect all{0, 0, w, h};
   EnginePaint fill = solid(kFill);
@@ -108,7 +69,7 @@ void onFrame(void*, EngineCanvas* canvas, const EngineViewMetrics* m) {
 }
 
 void onEvent(void*, const EngineEvent* e) {
-  const auto* api = app.api;
+  const auto* api = engineApi;
   char line[128];
   switch (e->type) {
     case ENGINE_EVENT_KEY_DOWN:
@@ -162,7 +123,7 @@ void onShutdown(void*) { say("shutdown"); }
 }  // namespace
 
 extern "C" EXPORT int engine_app_main(const EngineAppApi* api, int argc, const char* const* argv) {
-  app.api = api;
+  engineApi = api;
   if (const char* delay = std::getenv("OSTREL_TEST_FIRST_FRAME_DELAY_MS")) {
     app.firstFrameDelayMs = std::atoi(delay);
   }

@@ -1,6 +1,6 @@
-// The application library that the end-to-end tests load as data/app.so until the tool's own
-// exists: it draws a few shapes (and text when the engine has it), reports what reaches it on
-// standard output, and talks to both plugins the way the tool's start-up does.
+// The application library that the host's end-to-end tests load as data/app.so: it draws a few
+// shapes (and text when the engine has it), reports what reaches it on standard output, and talks
+// to both plugins the way the tool's start-up does.
 //
 // Keys: Space puts a text on the clipboard; "t" turns always-on-top on and off.
 // OSTREL_TEST_APP_SLOW_START_MS=N: the entry takes N ms and the plugins are left alone, so that
@@ -13,17 +13,15 @@
 #include <vector>
 
 #include "engine/src/runtime/app_api.h"
+#include "host/tests/test_app_talk.h"
 
 #define EXPORT __attribute__((visibility("default")))
 
 namespace {
 
-constexpr const char* kClipboardText =
-    "#3A7BD5 Gr\xc3\xbc\xc3\x9f"
-    "e \xe2\x9c\x93";
+using namespace ostrel_test_app;
 
 struct App {
-  const EngineAppApi* api = nullptr;
   bool onTop = false;
   bool dark = false;
   EngineParagraph* label = nullptr;
@@ -33,46 +31,10 @@ struct App {
 
 App app;
 
-void say(const std::string& line) {
-  app.api->writeOutput(app.api->engine, 1, (line + "\n").c_str());
-}
-
-void invoke(const char* channel, const char* method, const char* arguments,
-            void (*then)(void*, int, const char*)) {
-  app.api->invokeChannel(app.api->engine, channel, method, arguments,
-                         EngineChannelReply{then, const_cast<char*>(method)});
-}
-
-void report(void* method, int ok, const char* result) {
-  say(std::string("reply ") + static_cast<const char*>(method) + (ok ? " ok " : " error ") +
-      result);
-}
-
-void focused(void* method, int ok, const char* result) { report(method, ok, result); }
-
-void shown(void* method, int ok, const char* result) {
-  report(method, ok, result);
-  invoke("korvel/window_manager", "focus", "{}", focused);
-}
-
-void ready(void* method, int ok, const char* result) {
-  report(method, ok, result);
-  if (ok) invoke("korvel/window_manager", "show", "{}", shown);
-}
-
-void initialised(void* method, int ok, const char* result) {
-  report(method, ok, result);
-  invoke("korvel/window_manager", "waitUntilReadyToShow",
-         R"({"size":{"width":1100,"height":760},"center":true,)"
-         R"("minimumSize":{"width":680,"height":480},)"
-         R"("backgroundArgb":0,"skipTaskbar":false,"title":"Dapplet","titleBarStyle":"normal"})",
-         ready);
-}
-
-// The plugins are registered after the entry returns, so the start-up talks to them from a task.
+// Start-up talks to the plugins from the run loop's first task, once the host has registered them.
 void startUp(void*) {
   invoke("korvel/screen_info", "getDisplays", "null", report);
-  invoke("korvel/window_manager", "ensureInitialized", "{}", initialised);
+  askForTheWindow();
 }
 
 EngineParagraph* paragraph(const char* text, float size, uint32_t weight) {
@@ -81,13 +43,13 @@ EngineParagraph* paragraph(const char* text, float size, uint32_t weight) {
   style.size = size;
   style.weight = weight;
   style.argb = app.dark ? 0xFFF0F0F0 : 0xFF202020;
-  return app.api->createParagraph(app.api->engine, text, std::char_traits<char>::length(text),
-                                  &style, 1000);
+  return engineApi->createParagraph(engineApi->engine, text, std::char_traits<char>::length(text),
+                                    &style, 1000);
 }
 
 void layoutLabel() {
-  if (app.label) app.api->releaseParagraph(app.label);
-  if (app.scripts) app.api->releaseParagraph(app.scripts);
+  if (app.label) engineApi->releaseParagraph(app.label);
+  if (app.scripts) engineApi->releaseParagraph(app.scripts);
   app.scripts = paragraph(
       "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 \xc2\xb7 "
       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xc2\xb7 "
@@ -99,10 +61,8 @@ void layoutLabel() {
       28, 700);
 }
 
-EnginePaint solid(uint32_t argb) { return EnginePaint{argb, 0, nullptr, 0, 0, 0, 0}; }
-
 void onFrame(void*, EngineCanvas* canvas, const EngineViewMetrics* m) {
-  const auto* api = app.api;
+  const auto* api = engineApi;
   say("frame " + std::to_string(++app.frames));
   const float w = static_cast<float>(m->width), h = static_cast<float>(m->height);
   EngineRect all{0, 0, w, h};
@@ -141,11 +101,11 @@ void onFrame(void*, EngineCanvas* canvas, const EngineViewMetrics* m) {
 
 void toggled(void* method, int ok, const char* result) {
   report(method, ok, result);
-  app.api->requestFrame(app.api->engine);
+  engineApi->requestFrame(engineApi->engine);
 }
 
 void onEvent(void*, const EngineEvent* e) {
-  const auto* api = app.api;
+  const auto* api = engineApi;
   char line[160];
   switch (e->type) {
     case ENGINE_EVENT_KEY_DOWN:
@@ -212,8 +172,8 @@ void onEvent(void*, const EngineEvent* e) {
 }
 
 void onShutdown(void*) {
-  if (app.label) app.api->releaseParagraph(app.label);
-  if (app.scripts) app.api->releaseParagraph(app.scripts);
+  if (app.label) engineApi->releaseParagraph(app.label);
+  if (app.scripts) engineApi->releaseParagraph(app.scripts);
   app.label = app.scripts = nullptr;
   say("shutdown");
 }
@@ -222,7 +182,7 @@ void onShutdown(void*) {
 
 extern "C" EXPORT int engine_app_main(const EngineAppApi* api, int argc, const char* const* argv) {
   if (api->version != ENGINE_APP_API_VERSION) return 1;
-  app.api = api;
+  engineApi = api;
   say("arguments " + std::to_string(argc));
   for (int i = 0; i < argc; ++i) say("argument " + std::to_string(i) + " [" + argv[i] + "]");
   app.dark = api->platformBrightnessIsDark(api->engine) != 0;

@@ -1,0 +1,62 @@
+#pragma once
+
+// What the hosts' test applications share: lines on standard output, channel calls that report
+// their replies, and the conversation with the window-management plugin that the tool's own
+// start-up has (initialise, wait until ready with the tool's options, then show and focus).
+
+#include <cstdint>
+#include <string>
+
+#include "engine/src/runtime/app_api.h"
+
+namespace ostrel_test_app {
+
+// Set by the entry before anything else runs.
+inline const EngineAppApi* engineApi = nullptr;
+
+inline constexpr const char* kClipboardText =
+    "#3A7BD5 Gr\xc3\xbc\xc3\x9f"
+    "e \xe2\x9c\x93";
+
+inline void say(const std::string& line) {
+  engineApi->writeOutput(engineApi->engine, 1, (line + "\n").c_str());
+}
+
+// The method's name travels as the reply's data, for the report.
+inline void invoke(const char* channel, const char* method, const char* arguments,
+                   void (*then)(void*, int, const char*)) {
+  engineApi->invokeChannel(engineApi->engine, channel, method, arguments,
+                           EngineChannelReply{then, const_cast<char*>(method)});
+}
+
+inline void report(void* method, int ok, const char* result) {
+  say(std::string("reply ") + static_cast<const char*>(method) + (ok ? " ok " : " error ") +
+      result);
+}
+
+inline void shown(void* method, int ok, const char* result) {
+  report(method, ok, result);
+  invoke("korvel/window_manager", "focus", "{}", report);
+}
+
+inline void ready(void* method, int ok, const char* result) {
+  report(method, ok, result);
+  if (ok) invoke("korvel/window_manager", "show", "{}", shown);
+}
+
+inline void initialised(void* method, int ok, const char* result) {
+  report(method, ok, result);
+  invoke("korvel/window_manager", "waitUntilReadyToShow",
+         R"({"size":{"width":1100,"height":760},"center":true,)"
+         R"("minimumSize":{"width":680,"height":480},)"
+         R"("backgroundArgb":0,"skipTaskbar":false,"title":"Dapplet","titleBarStyle":"normal"})",
+         ready);
+}
+
+inline void askForTheWindow() {
+  invoke("korvel/window_manager", "ensureInitialized", "{}", initialised);
+}
+
+inline EnginePaint solid(std::uint32_t argb) { return EnginePaint{argb, 0, nullptr, 0, 0, 0, 0}; }
+
+}  // namespace ostrel_test_app
