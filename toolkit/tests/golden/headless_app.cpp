@@ -6,32 +6,17 @@
 #include <cstdlib>
 
 #include "engine/src/base/file.h"
-#include "engine/src/core/layout_text_services.h"
-#include "engine/src/data/engine_data.h"
 #include "engine/src/image/png.h"
+#include "toolkit/tests/harness/headless_backend.h"
 
 namespace toolkit::testing {
 
 HeadlessApp* HeadlessApp::starting_ = nullptr;
 
-namespace {
-
-std::unique_ptr<engine::TextServices> realText() {
-  std::string error;
-  auto data = engine::EngineData::load(engine::executableDirectory() + "/data/engine.dat", &error);
-  if (!data) {
-    ADD_FAILURE() << error;
-    return nullptr;
-  }
-  return std::make_unique<engine::LayoutTextServices>(std::move(*data));
-}
-
-}  // namespace
-
 HeadlessApp::HeadlessApp(ViewPtr root, double width, double height, bool dark,
                          std::vector<Override> overrides)
     : root_(std::move(root)),
-      headless_(width, height, 1, realText()),
+      headless_(width, height, 1, realTextServices()),
       container_(std::move(overrides)) {
   headless_.view().dark = dark;
   starting_ = this;

@@ -4,7 +4,6 @@
 
 #include "engine/src/base/file.h"
 #include "engine/src/core/layout_text_services.h"
-#include "engine/src/data/engine_data.h"
 
 namespace toolkit::testing {
 
@@ -15,17 +14,15 @@ namespace {
 HeadlessBackend* recording = nullptr;
 const EngineAppApi* startedWith = nullptr;
 
-std::unique_ptr<engine::TextServices> realText() {
-  std::string error;
-  auto data = engine::EngineData::load(engine::executableDirectory() + "/data/engine.dat", &error);
-  if (!data) {
-    ADD_FAILURE() << error;
-    return nullptr;
-  }
-  return std::make_unique<engine::LayoutTextServices>(std::move(*data));
-}
-
 }  // namespace
+
+std::unique_ptr<engine::TextServices> realTextServices() {
+  std::string error;
+  auto text =
+      engine::LayoutTextServices::load(engine::executableDirectory() + "/data/engine.dat", &error);
+  if (!text) ADD_FAILURE() << error;
+  return text;
+}
 
 struct HeadlessBackend::Thunks {
   static HeadlessBackend& self() { return *recording; }
@@ -132,7 +129,7 @@ struct HeadlessBackend::Thunks {
 };
 
 HeadlessBackend::HeadlessBackend(double width, double height)
-    : headless_(std::make_unique<engine::HeadlessEngine>(width, height, 1, realText())) {
+    : headless_(std::make_unique<engine::HeadlessEngine>(width, height, 1, realTextServices())) {
   recording = this;
   headless_->start([](const EngineAppApi* api, int, const char* const*) {
     startedWith = api;

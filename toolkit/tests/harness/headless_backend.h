@@ -10,6 +10,10 @@
 
 namespace toolkit::testing {
 
+// Text layout with the system's fonts and the engine data beside the test executable; a test
+// failure, and null, when that data cannot be read.
+std::unique_ptr<engine::TextServices> realTextServices();
+
 // The engine's own headless backend (real text layout and rasteriser, fake clock), with the
 // application interface wrapped so that each frame's canvas calls are also recorded.
 class HeadlessBackend final : public TestBackend {
