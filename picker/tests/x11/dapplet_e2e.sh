@@ -8,6 +8,7 @@ set -uo pipefail
 dist=$1
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib/x11_e2e.sh"
+# SHOT=FILE in the environment keeps a screenshot of the screen at a failure.
 fail() {
   [ -n "${SHOT:-}" ] && import -window root "$SHOT" 2>/dev/null
   echo "FAIL: $*" >&2
@@ -60,12 +61,15 @@ shoot() { import -window "$wid" "$work/$1.png" 2>/dev/null || fail "cannot take 
 pixel_at() { convert "$work/$1.png" -format "%[hex:p{$2,$3}]" info: 2>/dev/null; }
 same_shots() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = 0 ]; }
 # A press held as long as a person does, so that a sample sees it.
-press_at() {
-  xdotool mousemove --window "$wid" "$1" "$2"
-  sleep 0.2
+hold_button() {
   xdotool mousedown 1
   sleep 0.3
   xdotool mouseup 1
+}
+press_at() {
+  xdotool mousemove --window "$wid" "$1" "$2"
+  sleep 0.2
+  hold_button
 }
 
 start_dapplet
@@ -86,10 +90,7 @@ shoot preview
 echo "ok - the swatch shows the colour under the pointer"
 
 # A left click there picks it: clipboard and settings file.
-# A press held as long as a person does, so that a sample sees it.
-xdotool mousedown 1
-sleep 0.3
-xdotool mouseup 1
+hold_button
 wait_for 5 clipboard_is "#3366CC" || fail "a click did not copy #3366CC (clipboard: $(clipboard))"
 wait_for 5 history_holds '#3366CC' || fail "settings.json does not hold the pick: $(cat "$settings")"
 echo "ok - a left click anywhere picks the colour under the pointer, copies it and stores it"
