@@ -48,23 +48,20 @@ start() {
     echo $? >"$work/$name.rc"
   ) &
 }
-wait_for() {  # file, extended pattern, seconds
-  local deadline=$((SECONDS + $3))
-  while [ $SECONDS -lt $deadline ]; do
-    grep -qE "$2" "$1" 2>/dev/null && return 0
+poll() {  # seconds, then a command: succeeds once the command does, asking every 0.2 s
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -ge $deadline ] && return 1
     sleep 0.2
   done
+}
+wait_for() {  # file, extended pattern, seconds
+  poll "$3" grep -qE "$2" "$1" 2>/dev/null && return 0
   echo "   (waited in vain for /$2/ in $(basename "$1"))" >&2
   return 1
 }
-wait_exit() {  # name, seconds: succeeds once the run has ended
-  local deadline=$((SECONDS + $2))
-  while [ $SECONDS -lt $deadline ]; do
-    [ -f "$work/$1.rc" ] && return 0
-    sleep 0.2
-  done
-  return 1
-}
+wait_exit() { poll "$2" test -f "$work/$1.rc"; }  # name, seconds: once the run has ended
 exit_code_is() { [ -f "$work/$1.rc" ] && [ "$(cat "$work/$1.rc")" = "$2" ]; }
 has_line() { grep -qxF -- "$2" "$work/$1.out"; }
 equals() { [ "$1" = "$2" ] || { echo "   (got '$1', expected '$2')" >&2; return 1; }; }
@@ -150,15 +147,11 @@ check "a click reaches the application at its place in the view" \
 xdotool key space
 wait_for "$work/startup.out" '^clipboard set$' 10
 check "Space reaches the application as the space key" has_line startup "key down 0x20 mods 0"
-clipboard=""
-for _ in $(seq 1 25); do
-  clipboard=$(xclip -o -selection clipboard 2>/dev/null | od -An -tx1 | tr -d ' \n')
-  [ -n "$clipboard" ] && break
-  sleep 0.2
-done
+clipboard_bytes() { xclip -o -selection clipboard 2>/dev/null | od -An -tx1 | tr -d ' \n'; }
+poll 5 eval '[ -n "$(clipboard_bytes)" ]'
 # "#3A7BD5 Grüße ✓" in UTF-8.
 check "the clipboard text reaches the X11 CLIPBOARD" \
-  equals "$clipboard" "23334137424435204772c3bcc39f6520e29c93"
+  equals "$(clipboard_bytes)" "23334137424435204772c3bcc39f6520e29c93"
 xdotool key alt+F4
 wait_exit startup 20
 check "Alt+F4 closes the window; exit code 0" exit_code_is startup 0
@@ -244,7 +237,7 @@ wm_ready() {
 }
 openbox --sm-disable >/dev/null 2>&1 &
 openbox_pid=$!
-for _ in $(seq 1 100); do wm_ready && break; sleep 0.2; done
+poll 20 wm_ready
 
 paint() {  # RRGGBB X Y: a 300 x 300 window of that colour, until closed
   (wine "$probe_exe" paint "$1" "$2" "$3" 300 300 >"$work/paint-$1.out" 2>/dev/null &)
@@ -260,33 +253,24 @@ start_dapplet() {  # name
     cd "$work/dapplet" && LC_ALL=C wine ./ostrel.exe >"$work/$1.out" 2>"$work/$1.err"
     echo $? >"$work/$1.rc"
   ) &
-  local deadline=$((SECONDS + 40))
-  until x_visible Dapplet || [ $SECONDS -ge $deadline ]; do sleep 0.2; done
+  poll 40 x_visible Dapplet
   dapplet_window=$(xdotool search --onlyvisible --name '^Dapplet$' | head -n 1)
   sleep 1
 }
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+clipboard_is() { [ "$(clipboard)" = "$1" ]; }
 clipboard_becomes() {  # text: waits up to 5 s
-  local seen=""
-  for _ in $(seq 1 25); do
-    seen=$(clipboard)
-    [ "$seen" = "$1" ] && return 0
-    sleep 0.2
-  done
-  echo "   (clipboard: '$seen', expected '$1')" >&2
+  poll 5 clipboard_is "$1" && return 0
+  echo "   (clipboard: '$(clipboard)', expected '$1')" >&2
   return 1
 }
 stored() {  # key: its value in settings.json, as the JSON text it is stored as
   grep -oE "\"$1\": *\"([^\"\\\\]|\\\\.)*\"" "$settings" 2>/dev/null | sed -E 's/^"[^"]*": *//'
 }
+stored_is() { [ "$(stored "$1")" = "$2" ]; }
 stored_becomes() {  # key, JSON text: waits up to 5 s
-  local seen=""
-  for _ in $(seq 1 25); do
-    seen=$(stored "$1")
-    [ "$seen" = "$2" ] && return 0
-    sleep 0.2
-  done
-  echo "   ($1 stored as '$seen', expected '$2')" >&2
+  poll 5 stored_is "$1" "$2" && return 0
+  echo "   ($1 stored as '$(stored "$1")', expected '$2')" >&2
   return 1
 }
 focused() { [ -n "$dapplet_window" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$dapplet_window" ]; }
