@@ -7,6 +7,18 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 toolchain="$repo_root/cmake/mingw-w64-x86_64.cmake"
 mkdir -p "$DAPPLET_DEPS_DIR"
 
+# Configures the CMake project in $2 for Windows in the build folder $3 with the further options
+# given, builds it and installs it into $1, which is then marked done.
+cross_build() {
+  local prefix=$1 srcdir=$2 build=$3
+  shift 3
+  cmake -S "$srcdir" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
+  cmake --build "$build" -j2 >/dev/null
+  cmake --install "$build" >/dev/null
+  touch "$prefix/.done"
+}
+
 build_googletest() {
   local version
   version=$(dpkg-query -W -f='${Version}' googletest | sed 's/-.*//')
@@ -15,12 +27,8 @@ build_googletest() {
   log "cross-building GoogleTest $version"
   local work
   work=$(mktemp -d)
-  cmake -S /usr/src/googletest -B "$work" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -Dgtest_disable_pthreads=OFF >/dev/null
-  cmake --build "$work" -j2 >/dev/null
-  cmake --install "$work" >/dev/null
+  cross_build "$prefix" /usr/src/googletest "$work" -Dgtest_disable_pthreads=OFF
   rm -rf "$work"
-  touch "$prefix/.done"
 }
 
 # apt-get source needs deb-src entries. They are derived from the binary entries already
@@ -80,14 +88,10 @@ build_freetype() {
   work=$(mktemp -d)
   local srcdir
   srcdir=$(fetch_source freetype libfreetype-dev "$work/src")
-  cmake -S "$srcdir" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+  cross_build "$prefix" "$srcdir" "$work/build" -DBUILD_SHARED_LIBS=OFF \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-    -DFT_DISABLE_BROTLI=ON >/dev/null
-  cmake --build "$work/build" -j2 >/dev/null
-  cmake --install "$work/build" >/dev/null
+    -DFT_DISABLE_BROTLI=ON
   rm -rf "$work"
-  touch "$prefix/.done"
 }
 
 build_harfbuzz() {
@@ -102,15 +106,11 @@ build_harfbuzz() {
   srcdir=$(fetch_source harfbuzz libharfbuzz-dev "$work/src")
   # The engine hands HarfBuzz the font bytes itself and uses its built-in OpenType functions, so
   # neither FreeType nor GLib nor ICU is needed here.
-  cmake -S "$srcdir" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+  cross_build "$prefix" "$srcdir" "$work/build" -DBUILD_SHARED_LIBS=OFF \
     -DHB_HAVE_FREETYPE=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_ICU=OFF \
     -DHB_HAVE_GRAPHITE2=OFF -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF \
-    -DHB_HAVE_INTROSPECTION=OFF >/dev/null
-  cmake --build "$work/build" -j2 >/dev/null
-  cmake --install "$work/build" >/dev/null
+    -DHB_HAVE_INTROSPECTION=OFF
   rm -rf "$work"
-  touch "$prefix/.done"
 }
 
 build_googletest
