@@ -8,23 +8,13 @@
 #include <vector>
 
 #include "core/src/app/bootstrap.h"
-#include "core/src/platform/environment.h"
+#include "core/tests/x11/scoped_environment.h"
 
 namespace korvel {
 namespace {
 
-void setVariable(const std::string& name, const std::optional<std::string>& value) {
-  if (value) {
-    setenv(name.c_str(), value->c_str(), 1);
-  } else {
-    unsetenv(name.c_str());
-  }
-}
-
 TEST(SettingsDirectoryTest, FollowsTheLinuxChainOfFolders) {
-  const std::vector<std::string> names = {"KORVEL_DATA_DIR", "APPDATA", "XDG_CONFIG_HOME", "HOME"};
-  std::vector<std::optional<std::string>> saved;
-  for (const auto& n : names) saved.push_back(platform::environmentVariable(n));
+  testing::ScopedEnvironment environment({"KORVEL_DATA_DIR", "APPDATA", "XDG_CONFIG_HOME", "HOME"});
 
   struct Case {
     std::optional<std::string> dataDir, appData, xdg, home;
@@ -41,13 +31,12 @@ TEST(SettingsDirectoryTest, FollowsTheLinuxChainOfFolders) {
        (std::filesystem::temp_directory_path() / "Korvel" / "dapplet").string()},
   };
   for (const auto& c : cases) {
-    setVariable("KORVEL_DATA_DIR", c.dataDir);
-    setVariable("APPDATA", c.appData);
-    setVariable("XDG_CONFIG_HOME", c.xdg);
-    setVariable("HOME", c.home);
+    environment.set("KORVEL_DATA_DIR", c.dataDir);
+    environment.set("APPDATA", c.appData);
+    environment.set("XDG_CONFIG_HOME", c.xdg);
+    environment.set("HOME", c.home);
     EXPECT_EQ(KorvelBootstrap::settingsDirectory("dapplet"), c.expected);
   }
-  for (size_t i = 0; i < names.size(); ++i) setVariable(names[i], saved[i]);
 }
 
 }  // namespace

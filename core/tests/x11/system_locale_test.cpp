@@ -8,23 +8,13 @@
 #include <vector>
 
 #include "core/src/app/locale.h"
-#include "core/src/platform/environment.h"
+#include "core/tests/x11/scoped_environment.h"
 
 namespace korvel {
 namespace {
 
-void setVariable(const std::string& name, const std::optional<std::string>& value) {
-  if (value) {
-    setenv(name.c_str(), value->c_str(), 1);
-  } else {
-    unsetenv(name.c_str());
-  }
-}
-
 TEST(SystemLocaleTest, TakesTheFirstSetOfLcAllLcMessagesAndLang) {
-  const std::vector<std::string> names = {"LC_ALL", "LC_MESSAGES", "LANG"};
-  std::vector<std::optional<std::string>> saved;
-  for (const auto& n : names) saved.push_back(platform::environmentVariable(n));
+  testing::ScopedEnvironment environment({"LC_ALL", "LC_MESSAGES", "LANG"});
 
   const struct {
     std::optional<std::string> all, messages, lang;
@@ -38,14 +28,13 @@ TEST(SystemLocaleTest, TakesTheFirstSetOfLcAllLcMessagesAndLang) {
       {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
-    setVariable("LC_ALL", c.all);
-    setVariable("LC_MESSAGES", c.messages);
-    setVariable("LANG", c.lang);
+    environment.set("LC_ALL", c.all);
+    environment.set("LC_MESSAGES", c.messages);
+    environment.set("LANG", c.lang);
     const auto name = platform::systemLocaleName();
     EXPECT_EQ(name, c.expected);
     EXPECT_EQ(_parse(name), c.locale);
   }
-  for (size_t i = 0; i < names.size(); ++i) setVariable(names[i], saved[i]);
 }
 
 }  // namespace
