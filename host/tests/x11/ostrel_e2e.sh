@@ -76,6 +76,16 @@ start_and_settle() {
   wait_said "focus in" 10
 }
 
+# Starts ostrel with the plugins left alone and waits until the host has shown its window after
+# the first frame; sets $wid to it. $1 says which run it is, for the failures.
+start_host_only() {
+  OSTREL_TEST_APP_SLOW_START_MS=0 start_ostrel
+  wait_said "frame 1"
+  wait_for 10 has_window ostrel || fail "$1: no window named ostrel"
+  wid=$(window_named ostrel)
+  wait_for 10 is_viewable "$wid" || fail "$1: not shown"
+}
+
 # --- The cases -------------------------------------------------------------------------------
 
 case_first_frame() {
@@ -106,12 +116,7 @@ case_placement() {
   local dpi x y w h scale
   while read -r dpi x y w h scale; do
     if [ "$dpi" = none ]; then xprop -root -remove RESOURCE_MANAGER; else set_dpi "$dpi"; fi
-    OSTREL_TEST_APP_SLOW_START_MS=0 start_ostrel
-    wait_said "frame 1"
-    wait_for 10 has_window ostrel || fail "DPI $dpi: no window named ostrel"
-    local wid
-    wid=$(window_named ostrel)
-    wait_for 10 is_viewable "$wid" || fail "not shown at DPI $dpi"
+    start_host_only "DPI $dpi"
     read -r left _ top _ < <(frame_extents "$wid")
     local got
     got="$(($(field "$wid" "Absolute upper-left X") - left)),$(($(field "$wid" "Absolute upper-left Y") - top)) $(field "$wid" Width)x$(field "$wid" Height)"
@@ -300,12 +305,7 @@ case_dark_frame() {
   pids+=("$portal")
   wait_for 10 grep -qx ready "$work/portal" || fail "the portal did not start"
 
-  OSTREL_TEST_APP_SLOW_START_MS=0 start_ostrel
-  wait_said "frame 1"
-  wait_for 10 has_window ostrel || fail "no window named ostrel"
-  local wid
-  wid=$(window_named ostrel)
-  wait_for 10 is_viewable "$wid" || fail "not shown"
+  start_host_only "dark frame"
   variant_is "$wid" dark || fail "the frame is not dark"
   said "brightness dark" || fail "the application was told light"
   kill -USR2 "$portal"
