@@ -113,12 +113,6 @@ Result replaceFile(const std::string& from, const std::string& to) {
   return {};
 }
 
-Result copyFile(const std::string& from, const std::string& to) {
-  ReadResult source = readFile(from);
-  if (source.status != ReadStatus::kOk) return Result::failure(source.error);
-  return writeFileDurably(to, source.bytes);
-}
-
 Result removeFile(const std::string& path) {
   if (!DeleteFileW(toWide(path).c_str())) return failure("cannot delete", path);
   return {};

@@ -95,12 +95,6 @@ Result replaceFile(const std::string& from, const std::string& to) {
   return {};
 }
 
-Result copyFile(const std::string& from, const std::string& to) {
-  ReadResult source = readFile(from);
-  if (source.status != ReadStatus::kOk) return Result::failure(source.error);
-  return writeFileDurably(to, source.bytes);
-}
-
 Result removeFile(const std::string& path) {
   if (::unlink(path.c_str()) != 0) return Result::failure(describe("cannot delete", path, errno));
   return {};
