@@ -5,6 +5,7 @@
 // start-up has (initialise, wait until ready with the tool's options, then show and focus).
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "engine/src/runtime/app_api.h"
@@ -55,6 +56,44 @@ inline void initialised(void* method, int ok, const char* result) {
 
 inline void askForTheWindow() {
   invoke("korvel/window_manager", "ensureInitialized", "{}", initialised);
+}
+
+// Reports what both test applications report alike: keys, pointer buttons, the wheel, and new
+// metrics (after which it asks for a frame).
+inline void sayCommonEvent(const EngineEvent& e) {
+  char line[128];
+  switch (e.type) {
+    case ENGINE_EVENT_KEY_DOWN:
+    case ENGINE_EVENT_KEY_REPEAT:
+    case ENGINE_EVENT_KEY_UP: {
+      const char* kind = e.type == ENGINE_EVENT_KEY_DOWN ? "down"
+                         : e.type == ENGINE_EVENT_KEY_UP ? "up"
+                                                         : "repeat";
+      std::snprintf(line, sizeof line, "key %s 0x%X mods %u", kind, e.key, e.modifiers);
+      say(line);
+      break;
+    }
+    case ENGINE_EVENT_POINTER_DOWN:
+    case ENGINE_EVENT_POINTER_UP:
+      std::snprintf(line, sizeof line, "pointer %s %.1f %.1f button %u",
+                    e.type == ENGINE_EVENT_POINTER_DOWN ? "down" : "up", e.x, e.y, e.button);
+      say(line);
+      break;
+    case ENGINE_EVENT_WHEEL:
+      std::snprintf(line, sizeof line, "wheel %.1f %.1f", e.scrollX, e.scrollY);
+      say(line);
+      break;
+    case ENGINE_EVENT_METRICS: {
+      EngineViewMetrics m{};
+      engineApi->getMetrics(engineApi->engine, &m);
+      std::snprintf(line, sizeof line, "metrics %.1f %.1f scale %.3f", m.width, m.height, m.scale);
+      say(line);
+      engineApi->requestFrame(engineApi->engine);
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 inline EnginePaint solid(std::uint32_t argb) { return EnginePaint{argb, 0, nullptr, 0, 0, 0, 0}; }

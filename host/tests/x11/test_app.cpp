@@ -106,17 +106,9 @@ void toggled(void* method, int ok, const char* result) {
 
 void onEvent(void*, const EngineEvent* e) {
   const auto* api = engineApi;
-  char line[160];
+  sayCommonEvent(*e);
   switch (e->type) {
     case ENGINE_EVENT_KEY_DOWN:
-    case ENGINE_EVENT_KEY_REPEAT:
-    case ENGINE_EVENT_KEY_UP: {
-      const char* kind = e->type == ENGINE_EVENT_KEY_DOWN ? "down"
-                         : e->type == ENGINE_EVENT_KEY_UP ? "up"
-                                                          : "repeat";
-      std::snprintf(line, sizeof line, "key %s 0x%X mods %u", kind, e->key, e->modifiers);
-      say(line);
-      if (e->type != ENGINE_EVENT_KEY_DOWN) break;
       if (e->key == ENGINE_KEY_SPACE) {
         api->setClipboardText(api->engine, kClipboardText);
         say("clipboard set");
@@ -126,19 +118,8 @@ void onEvent(void*, const EngineEvent* e) {
                app.onTop ? R"({"value":true})" : R"({"value":false})", toggled);
       }
       break;
-    }
     case ENGINE_EVENT_TEXT:
       say(std::string("text ") + e->text);
-      break;
-    case ENGINE_EVENT_POINTER_DOWN:
-    case ENGINE_EVENT_POINTER_UP:
-      std::snprintf(line, sizeof line, "pointer %s %.1f %.1f button %u",
-                    e->type == ENGINE_EVENT_POINTER_DOWN ? "down" : "up", e->x, e->y, e->button);
-      say(line);
-      break;
-    case ENGINE_EVENT_WHEEL:
-      std::snprintf(line, sizeof line, "wheel %.1f %.1f", e->scrollX, e->scrollY);
-      say(line);
       break;
     case ENGINE_EVENT_POINTER_ENTER:
       say("pointer enter");
@@ -152,14 +133,6 @@ void onEvent(void*, const EngineEvent* e) {
     case ENGINE_EVENT_FOCUS_OUT:
       say("focus out");
       break;
-    case ENGINE_EVENT_METRICS: {
-      EngineViewMetrics m{};
-      api->getMetrics(api->engine, &m);
-      std::snprintf(line, sizeof line, "metrics %.1f %.1f scale %.3f", m.width, m.height, m.scale);
-      say(line);
-      api->requestFrame(api->engine);
-      break;
-    }
     case ENGINE_EVENT_BRIGHTNESS:
       app.dark = api->platformBrightnessIsDark(api->engine) != 0;
       say(app.dark ? "brightness dark" : "brightness light");
