@@ -10,7 +10,7 @@
 #include "engine/src/x11/x11_engine_host.h"
 #include "engine/src/x11/x11_run_loop.h"
 #include "host/dpi.h"
-#include "host/icon/logo_mark.h"
+#include "host/icon/window_icon.h"
 
 namespace {
 
@@ -27,18 +27,9 @@ X11Window::X11Window(Display* display, engine::x11::RunLoop& loop)
 X11Window::~X11Window() { Teardown(); }
 
 void X11Window::SetIcon(Window window) {
-  // The logo mark at the sizes that taskbars and window switchers pick from. The property is a
-  // list of width, height and that many ARGB pixels, each in a C long (format 32 means long).
-  std::vector<unsigned long> icon;
-  for (const engine::Image& image :
-       ostrel_icon::DrawApplicationIcon({16, 24, 32, 48, 64, 128, 256})) {
-    icon.push_back(static_cast<unsigned long>(image.width));
-    icon.push_back(static_cast<unsigned long>(image.height));
-    for (const engine::Color& c : image.pixels) {
-      icon.push_back(static_cast<unsigned long>(c.a) << 24 | static_cast<unsigned long>(c.r) << 16 |
-                     static_cast<unsigned long>(c.g) << 8 | c.b);
-    }
-  }
+  // Format 32 means C longs on the client side, whatever their width.
+  const std::vector<unsigned long> icon(ostrel_icon::kWindowIcon,
+                                        ostrel_icon::kWindowIcon + ostrel_icon::kWindowIconLength);
   XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), XA_CARDINAL, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(icon.data()),
                   static_cast<int>(icon.size()));
