@@ -71,6 +71,7 @@ TEST(LocaleTest, ResolveTakesTheFirstRecognisedSourceInItsOrder) {
       {"xx", "ru", "de", "ja-JP", KorvelLocale::de},  // environment not recognised
       {none, "ru", "de", "ja-JP", KorvelLocale::de},  // stored before installer
       {none, "Russian", none, "ja-JP", KorvelLocale::ru},
+      {none, "de", none, "ja-JP", KorvelLocale::de},  // the installer's settings name
       {none, "German", none, "ja-JP", KorvelLocale::ja},
       {none, "", "  ", "sv_SE.UTF-8", KorvelLocale::sv},
       {none, none, "xx", "nb-NO", KorvelLocale::en},
