@@ -38,14 +38,20 @@ class Engine {
   Future<std::string> invokeChannel(const std::string& channel, const std::string& method,
                                     const std::string& argumentsJson);
 
-  void setClipboardText(const std::string& text) {
-    api_.setClipboardText(api_.engine, text.c_str());
+  // False when the clipboard refused the text.
+  bool setClipboardText(const std::string& text) {
+    return api_.setClipboardText(api_.engine, text.c_str()) != 0;
   }
   bool platformIsDark() const { return api_.platformBrightnessIsDark(api_.engine) != 0; }
   std::string systemLocale() const;
   void writeOutput(int stream, const std::string& text) {
     api_.writeOutput(api_.engine, stream, text.c_str());
   }
+
+  // Calls `onReadable` on the UI thread whenever `fd` has data, until unwatched or this engine
+  // goes. The id is never 0; 0 means the platform's loop watches no descriptors.
+  std::uint64_t watchDescriptor(int fd, std::function<void()> onReadable);
+  void unwatchDescriptor(std::uint64_t id);
 
  private:
   struct PendingTimer {
@@ -58,6 +64,8 @@ class Engine {
   const EngineAppApi& api_;
   // Our ids, not the engine's, so that a pending timer is found even while its start call runs.
   std::map<std::uint64_t, std::unique_ptr<PendingTimer>> timers_{};
+  // By the engine's watch id; the closures live here, the engine holds only their address.
+  std::map<std::uint64_t, std::unique_ptr<std::function<void()>>> watches_{};
   std::uint64_t nextTimerId_ = 1;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
