@@ -245,6 +245,19 @@ TEST_F(X11ScreenProbeTest, TheProviderClosesTheConnectionWhenTheContainerIsDispo
   EXPECT_TRUE(x11->connected());
 }
 
+int testErrorHandler(Display*, XErrorEvent*) { return 0; }
+
+TEST_F(X11ScreenProbeTest, DisposeGivesBackTheErrorHandlerItFound) {
+  const auto before = XSetErrorHandler(testErrorHandler);
+  {
+    X11ScreenProbe probe;
+    EXPECT_EQ(probe.colorAt(-1, -1), std::nullopt);  // connects, and fails harmlessly
+    probe.dispose();
+  }
+  EXPECT_EQ(XSetErrorHandler(before), testErrorHandler)
+      << "the probe's handler would outlive the library it lives in";
+}
+
 TEST_F(X11ScreenProbeTest, AFailedConnectionIsNotKept) {
   const std::string real = std::getenv("DISPLAY");
   setenv("DISPLAY", ":65000", 1);  // no server there

@@ -240,6 +240,13 @@ void X11ScreenProbe::dispose() {
   std::erase(probeDisplays, _display);
   _functions->closeDisplay(_display);
   _display = nullptr;
+  // The handler lives in this library, which may be unloaded after us: the one from before goes
+  // back, unless someone has put their own in since.
+  if (probeDisplays.empty()) {
+    const auto current = _functions->setErrorHandler(previousHandler);
+    if (current != onXError) _functions->setErrorHandler(current);
+    previousHandler = nullptr;
+  }
 }
 
 Display* X11ScreenProbe::_connection() {
