@@ -8,6 +8,11 @@ namespace toolkit {
 Engine::Engine(const EngineAppApi& api) : api_(api) {}
 
 Engine::~Engine() {
+  {
+    // Waits for a post in flight on another thread; later ones find the gate shut.
+    std::lock_guard<std::mutex> lock(postGate_->mutex_);
+    postGate_->engine_ = nullptr;
+  }
   *alive_ = false;
   for (auto& [id, timer] : timers_) api_.cancelTimer(api_.engine, timer->engineId);
   for (auto& [id, watch] : watches_) api_.unwatchDescriptor(api_.engine, id);
@@ -48,6 +53,13 @@ void Engine::postTask(std::function<void()> task) {
         (*owned)();
       },
       heap);
+}
+
+bool Engine::PostGate::post(std::function<void()> task) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!engine_) return false;
+  engine_->postTask(std::move(task));
+  return true;
 }
 
 std::uint64_t Engine::startTimer(std::int64_t delayMicros, std::function<void()> fire) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/src/runtime/app_api.h"
@@ -29,6 +30,21 @@ class Engine {
 
   // Any thread.
   void postTask(std::function<void()> task);
+
+  // A way to post that outlives this engine: once the engine is gone, what is posted through it
+  // is dropped instead of reaching a destroyed engine. Any thread.
+  class PostGate {
+   public:
+    explicit PostGate(Engine* engine) : engine_(engine) {}
+    // False, and the task dropped, when the engine is gone.
+    bool post(std::function<void()> task);
+
+   private:
+    friend class Engine;
+    std::mutex mutex_;
+    Engine* engine_;
+  };
+  const std::shared_ptr<PostGate>& postGate() const { return postGate_; }
 
   // One-shot timers; the id is never 0. Cancelling a timer that fired or was cancelled is safe.
   std::uint64_t startTimer(std::int64_t delayMicros, std::function<void()> fire);
@@ -68,6 +84,7 @@ class Engine {
   std::map<std::uint64_t, std::unique_ptr<std::function<void()>>> watches_{};
   std::uint64_t nextTimerId_ = 1;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::shared_ptr<PostGate> postGate_ = std::make_shared<PostGate>(this);
 };
 
 }  // namespace toolkit
