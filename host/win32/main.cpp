@@ -34,6 +34,9 @@ void OpenDebugConsole() {
 }  // namespace
 
 int APIENTRY wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // System libraries come from the system folder only, never from beside the program or the
+  // current folder, where anyone who can write there could plant one.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
   if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent()) OpenDebugConsole();
 
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

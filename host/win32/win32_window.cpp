@@ -1,7 +1,5 @@
 #include "host/win32/win32_window.h"
 
-#include <dwmapi.h>
-
 #include "engine/src/win32/win32_dpi.h"
 #include "host/dpi.h"
 
@@ -143,5 +141,13 @@ void Win32Window::ApplyTitleBarTheme(HWND window) {
       L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &lightMode, &size);
   if (status != ERROR_SUCCESS) return;
   const BOOL dark = lightMode == 0;
-  DwmSetWindowAttribute(window, kUseImmersiveDarkMode, &dark, sizeof dark);
+  // Bound at run time from the system folder: a dwmapi.dll beside the program is never loaded.
+  using SetAttribute = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
+  static const auto setAttribute = [] {
+    const HMODULE dwm = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return dwm ? reinterpret_cast<SetAttribute>(
+                     reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute")))
+               : nullptr;
+  }();
+  if (setAttribute) setAttribute(window, kUseImmersiveDarkMode, &dark, sizeof dark);
 }

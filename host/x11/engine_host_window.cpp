@@ -32,6 +32,11 @@ bool EngineHostWindow::OnWindowCreated() {
 }
 
 void EngineHostWindow::HandleEvent(XEvent& event) {
+  // Keys that came to the window itself, because the focus stayed there, are the content's.
+  if ((event.type == KeyPress || event.type == KeyRelease) && viewController_ &&
+      event.xkey.window == windowHandle()) {
+    event.xkey.window = viewController_->viewWindow();
+  }
   if (viewController_ && viewController_->handleEvent(event)) return;
   X11Window::HandleEvent(event);
 }

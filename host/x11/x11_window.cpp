@@ -14,7 +14,10 @@
 
 namespace {
 
-constexpr long kEventMask = StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
+// Keys too: where the desktop keeps the focus on this window rather than on its content, they
+// arrive here and are handed on.
+constexpr long kEventMask =
+    StructureNotifyMask | FocusChangeMask | PropertyChangeMask | KeyPressMask | KeyReleaseMask;
 
 }  // namespace
 
@@ -175,11 +178,13 @@ void X11Window::HandleEvent(XEvent& event) {
       }
       break;
     case FocusIn:
-      // Focus on the window itself (not passing through to the content): the manager activated
-      // it. Hand the keys on to the content.
+      // Focus on the window itself, coming from outside: the manager activated it. Hand it on to
+      // the content, once. Focus coming back from the content (detail Inferior) means someone
+      // took it from there on purpose: a compositor that keeps the focus on the windows it
+      // manages (XWayland's) does so at once, and giving it back each time would be an endless
+      // exchange of focus events. Keys then reach this window and are handed on.
       if (contentHandle_ && event.xfocus.mode != NotifyGrab &&
-          (event.xfocus.detail == NotifyAncestor || event.xfocus.detail == NotifyNonlinear ||
-           event.xfocus.detail == NotifyInferior)) {
+          (event.xfocus.detail == NotifyAncestor || event.xfocus.detail == NotifyNonlinear)) {
         XSetInputFocus(display_, contentHandle_, RevertToParent, CurrentTime);
       }
       break;

@@ -43,9 +43,14 @@ void PickerController::refreshPreview() {
     if (!position) return;
     const auto color = probe->colorAt(position->x, position->y);
     const bool down = probe->leftButtonDown();
+    // Presses the probe read along with this sample come first: they happened before it.
+    if (_takePresses(*probe)) _pressSinceSample = true;
 
-    // A press is used up at its first sample, whether or not that sample read a colour.
-    if (down && !state().clickWasDown() && color) _addToHistory(*color);
+    // A press is used up at its first sample, whether or not that sample read a colour; one the
+    // events already picked is not picked again.
+    const bool pressed = down && !state().clickWasDown();
+    if (pressed && color && !_pressSinceSample) _addToHistory(*color);
+    _pressSinceSample = false;
 
     if (color && (state().preview() != color || down != state().clickWasDown())) {
       setState(state().copyWith({.preview = color, .error = "", .clickWasDown = down}));
@@ -57,6 +62,36 @@ void PickerController::refreshPreview() {
   } catch (...) {
     setState(state().copyWith({.error = "unknown error while sampling the screen"}));
   }
+}
+
+bool PickerController::watchPresses(const ProbeLoop& loop) {
+  if (_watchingPresses) return true;
+  try {
+    const auto probe = ref().read(screenProbeProvider);
+    _watchingPresses = probe->watchPresses(loop, [this] { pickPresses(); });
+  } catch (const std::exception&) {
+    // The sampling reports a probe that cannot be made; here it only means no events.
+    _watchingPresses = false;
+  }
+  return _watchingPresses;
+}
+
+void PickerController::pickPresses() {
+  try {
+    const auto probe = ref().read(screenProbeProvider);
+    if (_takePresses(*probe)) _pressSinceSample = true;
+  } catch (const std::exception& e) {
+    setState(state().copyWith({.error = e.what()}));
+  }
+}
+
+bool PickerController::_takePresses(ScreenProbe& probe) {
+  const std::vector<ScreenPress> presses = probe.takePresses();
+  // A press whose colour could not be read is used up without a pick, as a sample's would be.
+  for (const ScreenPress& press : presses) {
+    if (press.color) _addToHistory(*press.color);
+  }
+  return !presses.empty();
 }
 
 void PickerController::pickPreview() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "picker/src/logic/models.h"
+#include "picker/src/logic/screen_probe.h"
 #include "toolkit/src/state/provider.h"
 
 namespace dapplet {
@@ -49,8 +50,14 @@ class PickerState {
 };
 
 // The tool's logic: samples the desktop on every tick of the screen's timer, turns each press of
-// the left button anywhere on the screen into one pick, and keeps the history of picks in the
+// the primary button anywhere on the screen into one pick, and keeps the history of picks in the
 // settings under "pick.history".
+//
+// Presses reach it two ways. Where the probe sees them as events, each event is a pick of the
+// colour read at that press, however short the press; the samples then only follow the button.
+// Where it does not (or a press slipped past it), a sample that sees the button go down picks.
+// The probe delivers a press before any sample can see its button down, so a press seen both
+// ways is picked once: a sample picks only when no event arrived since the previous sample.
 class PickerController final : public toolkit::Notifier<PickerState> {
  public:
   static constexpr std::size_t kHistoryCap = 24;
@@ -62,6 +69,11 @@ class PickerController final : public toolkit::Notifier<PickerState> {
   void pickPreview();
   // Empties the history and stores the empty history.
   void clearHistory();
+  // Asks the probe to report presses as they happen, through `loop`; false when it cannot (the
+  // samples then stand in) or the probe cannot be made. Once is enough.
+  bool watchPresses(const ProbeLoop& loop);
+  // Picks the presses the probe has seen since the last time.
+  void pickPresses();
 
   // The stored history text read back, in stored order; what is no colour is skipped.
   static std::vector<PickedColor> _decodeHistory(const std::optional<std::string>& text);
@@ -74,6 +86,12 @@ class PickerController final : public toolkit::Notifier<PickerState> {
  private:
   void _addToHistory(const PickedColor& color);
   void _saveHistory();
+  // Picks what the probe's events saw; true when there was at least one press.
+  bool _takePresses(ScreenProbe& probe);
+
+  bool _watchingPresses = false;
+  // Whether a press came as an event since the previous sample.
+  bool _pressSinceSample = false;
 };
 
 extern const toolkit::NotifierProvider<PickerController> pickerProvider;

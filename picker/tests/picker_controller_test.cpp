@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/src/app/app_providers.h"
@@ -50,7 +51,16 @@ class FakeProbe final : public ScreenProbe {
     asked.push_back("leftButtonDown");
     return now.down;
   }
+  bool watchPresses(const ProbeLoop&, std::function<void()> onPress) override {
+    if (!seesPresses) return false;
+    tellPress = std::move(onPress);
+    return true;
+  }
+  std::vector<ScreenPress> takePresses() override { return std::exchange(presses, {}); }
 
+  bool seesPresses = true;
+  std::function<void()> tellPress;
+  std::vector<ScreenPress> presses;
   Sample now;
   std::optional<std::string> failColorWith;
   std::vector<std::string> asked;
@@ -164,6 +174,71 @@ TEST_F(PickerControllerTest, PicksOncePerPressAndFollowsThePointerWhileHeld) {
   EXPECT_EQ(savedHistories(),
             (std::vector<std::string>{"[\"#FF0000\"]", "[\"#0000FF\",\"#FF0000\"]",
                                       "[\"#FF0000\",\"#0000FF\"]"}));
+}
+
+TEST_F(PickerControllerTest, EachPressSeenAsAnEventIsOnePickWhateverTheSamplesSee) {
+  start();
+  ASSERT_TRUE(controller().watchPresses({}));
+  // How a press reached the controller: told at once by the loop, read by the probe along with
+  // the next sample (its event came in with the sample's reply), or seen by a sample alone.
+  enum class Press { kNone, kTold, kWithSample };
+  const struct {
+    const char* step;
+    Press press;
+    std::optional<PickedColor> pressColor;
+    Sample sample;
+    History history;
+  } steps[] = {
+      {"resting over red", Press::kNone, {}, {.color = red}, {}},
+      {"a quick click over green between two samples",
+       Press::kTold,
+       green,
+       {.color = red},
+       {green}},
+      {"told, then the sample sees it held",
+       Press::kTold,
+       blue,
+       {.color = blue, .down = true},
+       {blue, green}},
+      {"still held", Press::kNone, {}, {.color = blue, .down = true}, {blue, green}},
+      {"released", Press::kNone, {}, {.color = blue}, {blue, green}},
+      {"read with the sample that sees it held",
+       Press::kWithSample,
+       red,
+       {.color = red, .down = true},
+       {red, blue, green}},
+      {"released", Press::kNone, {}, {.color = red}, {red, blue, green}},
+      {"a press without a colour is used up",
+       Press::kTold,
+       std::nullopt,
+       {.color = teal, .down = true},
+       {red, blue, green}},
+      {"released", Press::kNone, {}, {.color = teal}, {red, blue, green}},
+      {"a press the events missed: the sample picks",
+       Press::kNone,
+       {},
+       {.color = teal, .down = true},
+       {teal, red, blue, green}},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    if (s.press != Press::kNone) probe->presses.push_back({{10, 20}, s.pressColor});
+    if (s.press == Press::kTold) probe->tellPress();
+    tick(s.sample);
+    EXPECT_EQ(state().history(), s.history);
+    EXPECT_EQ(state().clickWasDown(), s.sample.down);
+  }
+  EXPECT_EQ(savedHistories().size(), 4u) << "one write per pick, none for the repeats";
+}
+
+TEST_F(PickerControllerTest, WithoutEventsTheSamplesPickAsBefore) {
+  probe->seesPresses = false;
+  start();
+  EXPECT_FALSE(controller().watchPresses({}));
+  tick({.color = red});
+  tick({.color = green, .down = true});
+  tick({.color = green});
+  EXPECT_EQ(state().history(), History{green});
 }
 
 TEST_F(PickerControllerTest, APressPublishesTheHistoryFirstThenThePreview) {

@@ -166,8 +166,8 @@ struct AppApiThunks {
       });
     });
   }
-  static void setClipboardText(EngineHandle* e, const char* text) {
-    self(e).backend_.setClipboardText(text ? text : "");
+  static int setClipboardText(EngineHandle* e, const char* text) {
+    return self(e).backend_.setClipboardText(text ? text : "") ? 1 : 0;
   }
   static int platformBrightnessIsDark(EngineHandle* e) {
     return self(e).backend_.prefersDark() ? 1 : 0;
@@ -179,6 +179,20 @@ struct AppApiThunks {
   }
   static void writeOutput(EngineHandle* e, int stream, const char* text) {
     self(e).backend_.writeOutput(stream, text ? text : "");
+  }
+  static uint64_t watchDescriptor(EngineHandle* e, int fd, void (*onReadable)(void*), void* data) {
+    auto& engine = self(e);
+    if (fd < 0 || !onReadable || engine.watches_.count(fd)) return 0;
+    if (!engine.backend_.watchDescriptor(fd, [onReadable, data] { onReadable(data); })) return 0;
+    engine.watches_.insert(fd);
+    // The descriptor itself names the watch; 0 stays free to mean "not watched".
+    return static_cast<uint64_t>(fd) + 1;
+  }
+  static void unwatchDescriptor(EngineHandle* e, uint64_t watch) {
+    auto& engine = self(e);
+    if (watch == 0) return;
+    const int fd = static_cast<int>(watch - 1);
+    if (engine.watches_.erase(fd)) engine.backend_.unwatchDescriptor(fd);
   }
 };
 
@@ -217,12 +231,17 @@ Engine::Engine(const Clock& clock, ViewBackend& backend, std::unique_ptr<TextSer
   api_.platformBrightnessIsDark = AppApiThunks::platformBrightnessIsDark;
   api_.systemLocale = AppApiThunks::systemLocale;
   api_.writeOutput = AppApiThunks::writeOutput;
+  api_.watchDescriptor = AppApiThunks::watchDescriptor;
+  api_.unwatchDescriptor = AppApiThunks::unwatchDescriptor;
 }
 
 Engine::~Engine() {
   // The application lets go of its paragraphs and timers while the engine still serves it.
   if (callbacks_.onShutdown) callbacks_.onShutdown(callbacks_.data);
   callbacks_ = {};
+  // Watches the application forgot would call into a library about to be unloaded.
+  for (const int fd : watches_) backend_.unwatchDescriptor(fd);
+  watches_.clear();
   library_.reset();
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,7 @@ class Engine {
   std::vector<std::string> arguments_;
   std::string localeText_;
   std::function<void()> nextFrameCallback_;
+  std::set<int> watches_;
   bool frameRequested_ = false;
   bool frameTaskPosted_ = false;
   bool forceFullRepaint_ = true;

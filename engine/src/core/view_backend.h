@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/src/render/framebuffer.h"
@@ -18,12 +19,18 @@ class ViewBackend {
   virtual void present(Framebuffer& framebuffer) = 0;
   virtual EngineViewMetrics metrics() const = 0;
 
-  virtual void setClipboardText(const std::string& text) = 0;
+  // False when the clipboard refused the text.
+  virtual bool setClipboardText(const std::string& text) = 0;
   virtual bool prefersDark() const = 0;
   // A BCP 47 tag such as "de-DE"; empty when unknown.
   virtual std::string systemLocale() const = 0;
   // Stream 1 is standard output, 2 standard error.
   virtual void writeOutput(int stream, const std::string& text) = 0;
+
+  // Calls `onReadable` on the UI thread whenever `fd` has data, until unwatched. False where the
+  // platform's loop watches no descriptors.
+  virtual bool watchDescriptor(int /*fd*/, std::function<void()> /*onReadable*/) { return false; }
+  virtual void unwatchDescriptor(int /*fd*/) {}
 };
 
 }  // namespace engine

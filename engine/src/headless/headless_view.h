@@ -15,7 +15,11 @@ class HeadlessView final : public ViewBackend {
 
   void present(Framebuffer& framebuffer) override;
   EngineViewMetrics metrics() const override { return metrics_; }
-  void setClipboardText(const std::string& text) override { clipboard = text; }
+  bool setClipboardText(const std::string& text) override {
+    if (refuseClipboard) return false;
+    clipboard = text;
+    return true;
+  }
   bool prefersDark() const override { return dark; }
   std::string systemLocale() const override { return locale; }
   void writeOutput(int stream, const std::string& text) override;
@@ -23,6 +27,8 @@ class HeadlessView final : public ViewBackend {
   void setMetrics(double width, double height, double scale) { metrics_ = {width, height, scale}; }
 
   std::string clipboard;
+  // Tests of a clipboard that will not take the text.
+  bool refuseClipboard = false;
   bool dark = false;
   std::string locale = "en-US";
   std::string standardOutput;

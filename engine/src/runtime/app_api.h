@@ -228,12 +228,19 @@ typedef struct EngineAppApi {
                         const char* argumentsJson, EngineChannelReply reply);
 
   /* Services */
-  void (*setClipboardText)(EngineHandle* engine, const char* text);
+  /* 1 when the clipboard took the text, 0 when it refused it. */
+  int (*setClipboardText)(EngineHandle* engine, const char* text);
   int (*platformBrightnessIsDark)(EngineHandle* engine);
   /* The system locale as a BCP 47 tag; the engine keeps the string until the next call. */
   const char* (*systemLocale)(EngineHandle* engine);
   /* Diagnostic output: stream 1 is standard output, 2 standard error. */
   void (*writeOutput)(EngineHandle* engine, int stream, const char* text);
+
+  /* Calls onReadable on the UI thread whenever the descriptor has data (or was closed), until the
+   * watch is removed. 0 where the platform's loop watches no descriptors (Windows, headless). */
+  uint64_t (*watchDescriptor)(EngineHandle* engine, int fd, void (*onReadable)(void* data),
+                              void* data);
+  void (*unwatchDescriptor)(EngineHandle* engine, uint64_t watch);
 } EngineAppApi;
 
 /* The application library's entry. Returns 0 when it started. */

@@ -5,6 +5,8 @@
 #include <io.h>
 #include <cstdio>
 
+#include "engine/src/base/win32/wide.h"
+
 namespace engine::win32 {
 
 namespace {
@@ -47,6 +49,13 @@ void OutputStreams::write(int stream, const std::string& text) {
   const HANDLE target = stream == 1 ? handles().output : handles().error;
   if (!target || text.empty()) return;
   DWORD written = 0;
+  // A console takes its own code page for bytes, seldom UTF-8: it gets the text as UTF-16.
+  DWORD mode = 0;
+  if (GetConsoleMode(target, &mode)) {
+    const std::wstring wide = toWide(text);
+    WriteConsoleW(target, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return;
+  }
   WriteFile(target, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 

@@ -110,10 +110,10 @@ void Win32View::paint() {
   EndPaint(window_, &ps);
 }
 
-void Win32View::setClipboardText(const std::string& text) {
-  if (!SetClipboardText(window_, text)) {
-    writeOutput(2, "engine: the clipboard could not be written\n");
-  }
+bool Win32View::setClipboardText(const std::string& text) {
+  if (SetClipboardText(window_, text)) return true;
+  writeOutput(2, "engine: the clipboard could not be written\n");
+  return false;
 }
 
 bool Win32View::prefersDark() const { return AppsPreferDark().value_or(false); }

@@ -33,7 +33,7 @@ class Win32View final : public ViewBackend {
 
   void present(Framebuffer& framebuffer) override;
   EngineViewMetrics metrics() const override;
-  void setClipboardText(const std::string& text) override;
+  bool setClipboardText(const std::string& text) override;
   bool prefersDark() const override;
   std::string systemLocale() const override;
   void writeOutput(int stream, const std::string& text) override;

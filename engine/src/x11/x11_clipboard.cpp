@@ -58,12 +58,14 @@ Time Clipboard::serverTime() {
   return event.xproperty.time;
 }
 
-void Clipboard::setText(const std::string& utf8) {
+bool Clipboard::setText(const std::string& utf8) {
   text_ = utf8;
   ownedSince_ = serverTime();
   XSetSelectionOwner(display_, clipboard_, owner_, ownedSince_);
   owned_ = XGetSelectionOwner(display_, clipboard_) == owner_;
+  if (!owned_) text_.clear();
   XFlush(display_);
+  return owned_;
 }
 
 bool Clipboard::handleEvent(const XEvent& event) {

@@ -16,7 +16,8 @@ class Clipboard {
   Clipboard(const Clipboard&) = delete;
   Clipboard& operator=(const Clipboard&) = delete;
 
-  void setText(const std::string& utf8);
+  // False when another client kept the selection.
+  bool setText(const std::string& utf8);
   // Whether this program owns the selection, and the text it serves.
   bool owned() const { return owned_; }
   const std::string& text() const { return text_; }

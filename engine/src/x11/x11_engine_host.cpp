@@ -84,6 +84,7 @@ bool X11Engine::start(Display* display, RunLoop& loop, int width, int height) {
   }
   core_ = std::make_unique<Engine>(clock_, *view_, nullptr);
   view_->setEngine(core_.get());
+  view_->setRunLoop(&loop);
   loop_ = &loop;
   loop.addTaskQueue(core_->tasks());
   appearance_->setChangeCallback([this](bool dark) {

@@ -42,6 +42,10 @@ void RunLoop::removeWatch(int fd) {
   std::erase_if(watches_, [fd](const Watch& w) { return w.fd == fd; });
 }
 
+bool RunLoop::watches(int fd) const {
+  return std::any_of(watches_.begin(), watches_.end(), [fd](const Watch& w) { return w.fd == fd; });
+}
+
 namespace {
 
 // Clears a counter descriptor (eventfd, timerfd) so that poll sleeps again.
@@ -119,15 +123,22 @@ void RunLoop::run(const std::function<void(XEvent&)>& handler) {
     if (fds[2].revents & POLLIN) drain(timerFd_);
     if (fds[0].revents & (POLLHUP | POLLERR)) break;  // the X server went away
     for (size_t i = 3; i < fds.size(); ++i) {
-      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      const short revents = fds[i].revents;
+      if (!(revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) continue;
       // Looked up again: an earlier callback may have removed the watch.
       const int fd = fds[i].fd;
       auto it = std::find_if(watches_.begin(), watches_.end(),
                              [fd](const Watch& w) { return w.fd == fd; });
-      if (it != watches_.end()) {
-        auto callback = it->onReadable;
-        callback();
+      if (it == watches_.end()) continue;
+      // Closed under us: nothing to read, and nobody to tell.
+      if (revents & POLLNVAL) {
+        watches_.erase(it);
+        continue;
       }
+      auto callback = it->onReadable;
+      callback();
+      // The peer is gone and the owner still watches: what it could read, it has read.
+      if ((revents & (POLLHUP | POLLERR)) && !(revents & POLLIN)) removeWatch(fd);
     }
   }
 }

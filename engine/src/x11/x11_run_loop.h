@@ -23,9 +23,12 @@ class RunLoop {
   // The queue's wake hook is set to this loop's; remove it before the queue goes away.
   void addTaskQueue(TaskQueue& queue);
   void removeTaskQueue(TaskQueue& queue);
-  // Calls `onReadable` on the UI thread whenever `fd` has data.
+  // Calls `onReadable` on the UI thread whenever `fd` has data. A descriptor whose other end
+  // went away (a bus or server that died) is told once and then no longer watched: it would be
+  // "ready" at every turn of the loop for ever.
   void addWatch(int fd, std::function<void()> onReadable);
   void removeWatch(int fd);
+  bool watches(int fd) const;
 
   // Until quit().
   void run(const std::function<void(XEvent&)>& handler);

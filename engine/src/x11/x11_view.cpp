@@ -11,6 +11,7 @@
 #include "engine/src/x11/x11_clipboard.h"
 #include "engine/src/x11/x11_keys.h"
 #include "engine/src/x11/x11_locale.h"
+#include "engine/src/x11/x11_run_loop.h"
 
 namespace engine::x11 {
 
@@ -121,7 +122,17 @@ void X11View::present(Framebuffer& framebuffer) {
   presenter_.present(framebuffer, framebuffer.takeDamage());
 }
 
-void X11View::setClipboardText(const std::string& text) { clipboard_.setText(text); }
+bool X11View::setClipboardText(const std::string& text) { return clipboard_.setText(text); }
+
+bool X11View::watchDescriptor(int fd, std::function<void()> onReadable) {
+  if (!loop_) return false;
+  loop_->addWatch(fd, std::move(onReadable));
+  return true;
+}
+
+void X11View::unwatchDescriptor(int fd) {
+  if (loop_) loop_->removeWatch(fd);
+}
 
 bool X11View::prefersDark() const { return appearance_.prefersDark(); }
 

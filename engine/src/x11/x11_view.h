@@ -17,6 +17,7 @@ namespace engine::x11 {
 
 class Appearance;
 class Clipboard;
+class RunLoop;
 
 // The engine's view on X11: a window that the host makes a child of its own, which shows the
 // engine's frames and turns pointer, wheel, key, crossing, focus and size events into engine
@@ -33,6 +34,8 @@ class X11View final : public ViewBackend {
 
   Window window() const { return window_; }
   void setEngine(Engine* engine) { engine_ = engine; }
+  // The loop that watches the application's descriptors; none until the engine starts.
+  void setRunLoop(RunLoop* loop) { loop_ = loop; }
   // Events whose window is the view's; true when it was one.
   bool handleEvent(XEvent& event);
   // The desktop's DPI changed: the logical size changes with it.
@@ -42,7 +45,9 @@ class X11View final : public ViewBackend {
   // ViewBackend
   void present(Framebuffer& framebuffer) override;
   EngineViewMetrics metrics() const override;
-  void setClipboardText(const std::string& text) override;
+  bool setClipboardText(const std::string& text) override;
+  bool watchDescriptor(int fd, std::function<void()> onReadable) override;
+  void unwatchDescriptor(int fd) override;
   bool prefersDark() const override;
   std::string systemLocale() const override;
   void writeOutput(int stream, const std::string& text) override;
@@ -66,6 +71,7 @@ class X11View final : public ViewBackend {
   Clipboard& clipboard_;
   const Appearance& appearance_;
   Engine* engine_ = nullptr;
+  RunLoop* loop_ = nullptr;
   int width_, height_;  // physical pixels
   double scale_;
   const Framebuffer* shown_ = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/src/runtime/clock.h"
 #include "engine/src/win32/win32_clipboard.h"
 #include "engine/src/win32/win32_keys.h"
+#include "engine/src/win32/win32_output.h"
 #include "engine/src/win32/win32_run_loop.h"
 #include "engine/src/win32/win32_system_settings.h"
 #include "engine/src/win32/win32_view.h"
@@ -320,6 +321,35 @@ TEST_F(ViewFixture, PointerWheelAndFocusReachTheApplication) {
   bool focused = false;
   for (const auto& e : app_.events) focused = focused || e.type == ENGINE_EVENT_FOCUS_IN;
   EXPECT_TRUE(focused);
+}
+
+// A console shows bytes in its own code page; a diagnostic line with accents or symbols must reach
+// it as the characters it holds.
+TEST(OutputStreamsTest, AConsoleGetsTheTextAsItsCharacters) {
+  FreeConsole();
+  if (!AllocConsole()) GTEST_SKIP() << "no console can be made here";
+  const HANDLE console =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(console, INVALID_HANDLE_VALUE);
+  const HANDLE before = GetStdHandle(STD_ERROR_HANDLE);
+  SetStdHandle(STD_ERROR_HANDLE, console);
+  win32::OutputStreams::resync();
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  ASSERT_TRUE(GetConsoleScreenBufferInfo(console, &info));
+
+  win32::OutputStreams::write(2, "Grüße — Привет ✓");
+  const std::wstring expected = L"Grüße — Привет ✓";
+  std::wstring shown(expected.size(), L'\0');
+  DWORD read = 0;
+  ASSERT_TRUE(ReadConsoleOutputCharacterW(console, shown.data(), static_cast<DWORD>(shown.size()),
+                                          info.dwCursorPosition, &read));
+  EXPECT_TRUE(shown == expected) << "the console shows other characters";
+
+  SetStdHandle(STD_ERROR_HANDLE, before);
+  win32::OutputStreams::resync();
+  CloseHandle(console);
+  FreeConsole();
 }
 
 TEST(Win32ClipboardTest, UnicodeTextGoesOnTheClipboardAndComesBack) {

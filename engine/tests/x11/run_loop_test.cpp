@@ -88,5 +88,30 @@ TEST_F(RunLoopTest, DeliversXEventsAndWatchedDescriptors) {
   XDestroyWindow(display_, window);
 }
 
+// A bus or server that goes away leaves its descriptor "ready" for ever: the loop must not keep
+// turning on it.
+TEST_F(RunLoopTest, ADescriptorWhosePeerWentAwayIsToldOnceAndNoLongerWatched) {
+  RunLoop loop(display_);
+  TaskQueue queue(clock_);
+  loop.addTaskQueue(queue);
+  int hungUp[2];
+  int closed[2];
+  ASSERT_EQ(pipe(hungUp), 0);
+  ASSERT_EQ(pipe(closed), 0);
+  int told = 0;
+  loop.addWatch(hungUp[0], [&] { ++told; });
+  loop.addWatch(closed[0], [] { ADD_FAILURE() << "a closed descriptor has nothing to tell"; });
+  close(hungUp[1]);
+  close(closed[0]);
+  queue.startTimer(100'000, [&] { loop.quit(); });
+  loop.run([](XEvent&) {});
+  EXPECT_EQ(told, 1);
+  EXPECT_FALSE(loop.watches(hungUp[0]));
+  EXPECT_FALSE(loop.watches(closed[0]));
+  loop.removeTaskQueue(queue);
+  close(hungUp[0]);
+  close(closed[1]);
+}
+
 }  // namespace
 }  // namespace engine::x11

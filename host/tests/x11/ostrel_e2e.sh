@@ -2,6 +2,7 @@
 # End-to-end tests of ostrel: the real program, copied out of the build as it is installed, on an
 # X display with a real window manager (openbox) that obeys its requests, looked at with
 # xwininfo, xprop, xdotool and xclip. Usage: ostrel_e2e.sh CASE DIST_FOLDER FAKE_PORTAL
+# FOCUS_KEEPER
 #
 # Uses $DISPLAY (the test run's private Xvfb); starts its own Xvfb when there is none. Starts and
 # stops its own window manager, so cases must not run side by side on one display.
@@ -9,6 +10,7 @@ set -uo pipefail
 case_name=$1
 dist=$2
 fake_portal=$3
+focus_keeper=${4:-}
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib/x11_e2e.sh"
 resources_changed=""
@@ -238,6 +240,21 @@ case_input() {
   wait_said "pointer leave"
   xdotool mousemove $((ax + 50)) $((ay + 50))
   wait_for 10 lines_in_order "pointer leave" "pointer enter" || fail "no enter after leaving"
+}
+
+# A desktop that keeps the focus on the top-level window (XWayland's does, taking it back at once
+# from the content): the two must not pass the focus back and forth for ever, and keys typed
+# while the pointer is elsewhere still reach the application.
+case_focus_kept_on_the_window() {
+  [ -x "$focus_keeper" ] || fail "no focus keeper"
+  start_and_settle
+  local taken
+  taken=$("$focus_keeper" "$wid" 2000) || fail "the focus keeper failed"
+  [ "$taken" -le 3 ] || fail "the focus went back and forth $taken times in 2 s"
+  xdotool mousemove 0 0
+  xdotool key space
+  wait_said "key up 0x20 mods 0" 10
+  said "key down 0x20 mods 0" || fail "Space did not reach the application"
 }
 
 case_close() {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "picker/src/logic/models.h"
 #include "toolkit/src/state/provider.h"
@@ -16,6 +19,23 @@ struct ScreenPoint {
   friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
 };
 
+// A press of the primary button as it happened: where, and the colour there at that moment
+// (nothing when it could not be read).
+struct ScreenPress {
+  ScreenPoint position;
+  std::optional<PickedColor> color;
+};
+
+// What a probe needs from the program's loop to report presses as they happen. UI thread only,
+// except post.
+struct ProbeLoop {
+  // Calls back whenever `fd` has data; answers an id, or 0 where the loop watches no descriptors.
+  std::function<std::uint64_t(int fd, std::function<void()> onReadable)> watchDescriptor;
+  std::function<void(std::uint64_t id)> unwatchDescriptor;
+  // Runs `task` on the UI thread soon; any thread.
+  std::function<void(std::function<void()> task)> post;
+};
+
 // The tool's one contact with the desktop. Failures of the system are answers of "nothing", not
 // errors; only a probe that cannot be made at all raises.
 class ScreenProbe {
@@ -25,14 +45,27 @@ class ScreenProbe {
   virtual std::optional<ScreenPoint> cursorPos() = 0;
   // The colour of the screen pixel at (x, y).
   virtual std::optional<PickedColor> colorAt(int x, int y) = 0;
-  // Whether the left button is held at this moment; a click between two calls is not seen.
+  // Whether the primary button (the left one, unless the person swapped them) is held at this
+  // moment; a click between two calls is not seen.
   virtual bool leftButtonDown() = 0;
+
+  // Starts seeing every press of the primary button anywhere on the screen as it happens, however
+  // short. `onPress` is called on the UI thread soon after a press, to come and take it. False
+  // when this probe cannot see presses as events: the button state at each sample then stands in
+  // for them.
+  virtual bool watchPresses(const ProbeLoop& /*loop*/, std::function<void()> /*onPress*/) {
+    return false;
+  }
+  // The presses seen since the last call, oldest first. Presses are also collected while the
+  // probe answers the other calls, so a sample never sees the button down before its press.
+  virtual std::vector<ScreenPress> takePresses() { return {}; }
 };
 
 // The system's probe, which holds a connection to the screen from its first colour read until
 // dispose(). A later read connects again.
 class SystemScreenProbe : public ScreenProbe {
  public:
+  // Also stops watching presses.
   virtual void dispose() = 0;
 };
 

@@ -41,7 +41,14 @@ class PickerViewState final : public toolkit::State<PickerView> {
  public:
   void initState() override {
     _pollTimer = toolkit::Timer::periodic(context().app().engine(), kPollPeriod, [this] {
-      context().notifier(pickerProvider).refreshPreview();
+      PickerController& picker = context().notifier(pickerProvider);
+      picker.refreshPreview();
+      // After the first sample, which made the probe: from then on every press counts, however
+      // short, where the probe can see presses as they happen.
+      if (!_pressesWatched) {
+        _pressesWatched = true;
+        picker.watchPresses(_probeLoop());
+      }
     });
   }
 
@@ -177,18 +184,23 @@ class PickerViewState final : public toolkit::State<PickerView> {
     std::vector<ViewPtr> tiles;
     tiles.reserve(history.size());
     const toolkit::Color border = theme.colors.outlineVariant;
-    const toolkit::Color content = theme.colors.onSurface;
+    const toolkit::Color hoverRing = theme.colors.outline;
+    const toolkit::Color pressRing = theme.colors.primary;
     for (const PickedColor& entry : history) {
-      toolkit::BuildContext* where = &context();
       ViewPtr tile = toolkit::Tappable(
           {.onTap = [this, entry] { _copy(entry); },
            .builder =
-               [where, entry, border, content](const toolkit::Interaction& state) {
-                 return toolkit::SizedBox(
-                     56, 56,
-                     toolkit::DecoratedBox({.radius = 12, .borderColor = border, .borderWidth = 1},
-                                           toolkit::StateLayerBox(*where, state, opaque(entry),
-                                                                  content, 12, nullptr)));
+               [entry, border, hoverRing, pressRing](const toolkit::Interaction& state) {
+                 // Hover and press show as a ring outside the tile: a click on a tile picks the
+                 // pixel under the pointer, which must stay exactly the tile's colour.
+                 toolkit::BoxDecoration tileBox{
+                     .color = opaque(entry), .radius = 12, .borderColor = border, .borderWidth = 1};
+                 if (state.pressed || state.hovered) {
+                   tileBox.ringColor = state.pressed ? pressRing : hoverRing;
+                   tileBox.ringWidth = 2;
+                   tileBox.ringGap = 2;
+                 }
+                 return toolkit::SizedBox(56, 56, toolkit::DecoratedBox(tileBox, nullptr));
                },
            .focusable = false});
       tiles.push_back(
@@ -206,8 +218,9 @@ class PickerViewState final : public toolkit::State<PickerView> {
 
   void _copy(const PickedColor& color, bool quiet = false) {
     const AppStrings& strings = *context().read(appStringsProvider);
-    context().app().engine().setClipboardText(color.hex());
-    if (!mounted() || quiet) return;
+    // A refused copy says nothing: the note would claim what did not happen.
+    const bool copied = context().app().engine().setClipboardText(color.hex());
+    if (!copied || !mounted() || quiet) return;
     toolkit::NoteBar notes(context());
     notes.clear();
     notes.show({.text = color.hex() + " · " + std::string(strings.copiedNote()),
@@ -224,7 +237,17 @@ class PickerViewState final : public toolkit::State<PickerView> {
     }
   }
 
+  ProbeLoop _probeLoop() {
+    toolkit::Engine& engine = context().app().engine();
+    return {[&engine](int fd, std::function<void()> onReadable) {
+              return engine.watchDescriptor(fd, std::move(onReadable));
+            },
+            [&engine](std::uint64_t id) { engine.unwatchDescriptor(id); },
+            [&engine](std::function<void()> task) { engine.postTask(std::move(task)); }};
+  }
+
   toolkit::Timer _pollTimer;
+  bool _pressesWatched = false;
   bool _keepOnTop = false;
 };
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/src/app/app_providers.h"
@@ -27,10 +28,27 @@ class FakeDesktop final : public ScreenProbe {
     return color;
   }
   bool leftButtonDown() override { return down; }
+  bool watchPresses(const ProbeLoop&, std::function<void()> onPress) override {
+    if (!seesPresses) return false;
+    tellPress = std::move(onPress);
+    return true;
+  }
+  std::vector<ScreenPress> takePresses() override { return std::exchange(presses, {}); }
+
+  // A press and release too quick for any sample, over the current colour, told to the tool as
+  // the system's loop would tell it.
+  void quickClick() {
+    presses.push_back({{100, 200}, color});
+    if (tellPress) tellPress();
+  }
 
   std::optional<PickedColor> color;
   bool down = false;
   std::optional<std::string> failWith;
+  // Whether presses are seen as events, as the system probes see them.
+  bool seesPresses = true;
+  std::function<void()> tellPress;
+  std::vector<ScreenPress> presses;
 };
 
 // What start-up would provide, with the settings in memory, a fake desktop and the language fixed

@@ -111,6 +111,40 @@ TEST_F(PickerViewTest, AClickAnywhereIsAPickAndAnOlderColourMovedToTheHeadIsCopi
   EXPECT_EQ(app->settings->writesOf("pick.history").back(), R"(["#1A2B3C","#C81E28"])");
 }
 
+TEST_F(PickerViewTest, QuickClicksBetweenTwoSamplesAreEachPickedAndCopied) {
+  showColor(kNavy);
+  app->desktop->quickClick();
+  app->tester.pump();
+  EXPECT_EQ(app->tester.clipboard(), "#1A2B3C");
+  app->desktop->color = kRed;
+  app->desktop->quickClick();
+  app->desktop->color = kNavy;
+  app->desktop->quickClick();
+  app->tester.pump();
+  EXPECT_EQ(app->tester.clipboard(), "#1A2B3C");
+  EXPECT_EQ(app->settings->writesOf("pick.history"),
+            (std::vector<std::string>{R"(["#1A2B3C"])", R"(["#C81E28","#1A2B3C"])",
+                                      R"(["#1A2B3C","#C81E28"])"}));
+  // The samples that follow see the button up: nothing more.
+  sample();
+  sample();
+  EXPECT_EQ(app->settings->writesOf("pick.history").size(), 3u);
+}
+
+TEST_F(PickerViewTest, ARefusedCopyShowsNoNoteAndAPickIsStillKept) {
+  showColor(kNavy);
+  app->tester.backend().refuseClipboard();
+  app->tester.tap(app->tester.findText("Copy colour"));
+  app->tester.pump();
+  EXPECT_EQ(app->tester.clipboard(), "");
+  EXPECT_FALSE(app->tester.painted(note(kNavy)));
+
+  app->tester.pressKey(toolkit::keys::kSpace);
+  app->tester.pump();
+  EXPECT_FALSE(app->tester.painted(note(kNavy)));
+  EXPECT_EQ(app->settings->writesOf("pick.history").back(), R"(["#1A2B3C"])");
+}
+
 TEST_F(PickerViewTest, TheCopyButtonShowsOneNoteAtATimeForNineHundredMilliseconds) {
   showColor(kNavy);
   app->tester.tap(app->tester.findText("Copy colour"));

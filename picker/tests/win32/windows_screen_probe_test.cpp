@@ -5,6 +5,8 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "toolkit/src/state/provider_container.h"
 
@@ -96,6 +98,44 @@ TEST(WindowsScreenProbeTest, ReadsThePointerThePixelUnderItAndTheLeftButton) {
   EXPECT_TRUE(eventually([&] { return probe.leftButtonDown(); }));
   pressLeft(false);
   EXPECT_TRUE(eventually([&] { return !probe.leftButtonDown(); }));
+}
+
+TEST(WindowsScreenProbeTest, ThePrimaryButtonIsTheRightOneForAPersonWhoSwappedThem) {
+  EXPECT_EQ(WindowsScreenProbe::primaryButtonKey(false), VK_LBUTTON);
+  EXPECT_EQ(WindowsScreenProbe::primaryButtonKey(true), VK_RBUTTON);
+  EXPECT_EQ(WindowsScreenProbe::primaryButtonDownMessage(false), WM_LBUTTONDOWN);
+  EXPECT_EQ(WindowsScreenProbe::primaryButtonDownMessage(true), WM_RBUTTONDOWN);
+}
+
+TEST(WindowsScreenProbeTest, TheHookSeesAQuickClickWithTheColourUnderItUntilDisposed) {
+  PaintedWindow painted(100, 100, 200, 150, RGB(18, 52, 86));
+  ASSERT_TRUE(painted.created());
+  WindowsScreenProbe probe;
+  std::vector<std::function<void()>> posted;
+  int told = 0;
+  ProbeLoop loop{{}, {}, [&](std::function<void()> task) { posted.push_back(std::move(task)); }};
+  ASSERT_TRUE(probe.watchPresses(loop, [&] { ++told; }));
+  ASSERT_TRUE(probe.hooked());
+
+  ASSERT_TRUE(SetCursorPos(150, 160));
+  ASSERT_TRUE(eventually([&] { return probe.colorAt(150, 160) == teal; }));
+  // Down and up at once: no sample could see it held.
+  pressLeft(true);
+  pressLeft(false);
+  ASSERT_TRUE(eventually([&] { return !posted.empty(); }));
+  for (auto& task : std::exchange(posted, {})) task();
+  EXPECT_EQ(told, 1);
+  const auto presses = probe.takePresses();
+  ASSERT_EQ(presses.size(), 1u);
+  EXPECT_EQ(presses[0].position, (ScreenPoint{150, 160}));
+  EXPECT_EQ(presses[0].color, teal);
+
+  probe.dispose();
+  EXPECT_FALSE(probe.hooked());
+  pressLeft(true);
+  pressLeft(false);
+  pump(std::chrono::milliseconds(100));
+  EXPECT_TRUE(probe.takePresses().empty());
 }
 
 TEST(WindowsScreenProbeTest, KeepsOneScreenDcUntilTheContainerIsDisposed) {

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "toolkit/src/state/provider_container.h"
 
@@ -98,6 +104,121 @@ TEST_F(X11ScreenProbeTest, ReadsThePointerThePixelUnderItAndTheLeftButton) {
   run("xdotool mouseup 3");
 }
 
+// The program's loop, reduced to one descriptor: calls back whenever it has data.
+class OneDescriptorLoop {
+ public:
+  ProbeLoop loop() {
+    return {[this](int fd, std::function<void()> onReadable) {
+              fd_ = fd;
+              onReadable_ = std::move(onReadable);
+              return std::uint64_t{7};
+            },
+            [this](std::uint64_t) { fd_ = -1; }, [](std::function<void()> task) { task(); }};
+  }
+  // One turn of the loop, without waiting.
+  void turn() {
+    if (fd_ < 0) return;
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0 && onReadable_) onReadable_();
+  }
+  bool watching() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  std::function<void()> onReadable_;
+};
+
+class X11PressTest : public X11ScreenProbeTest {
+ protected:
+  // Presses told through the loop, taken as the controller takes them.
+  void watch() {
+    ASSERT_TRUE(probe.watchPresses(loop.loop(), [this] {
+      for (const ScreenPress& p : probe.takePresses()) presses.push_back(p);
+    }));
+    ASSERT_TRUE(loop.watching());
+  }
+  bool pressesArrive(std::size_t count) {
+    return eventually([&] {
+      loop.turn();
+      return presses.size() >= count;
+    });
+  }
+
+  X11ScreenProbe probe;
+  OneDescriptorLoop loop;
+  std::vector<ScreenPress> presses;
+};
+
+TEST_F(X11PressTest, SeesEveryQuickClickAsItHappensWithTheColourUnderIt) {
+  paint(100, 100, 200, 150, teal);
+  paint(400, 100, 200, 150, orange);
+  watch();
+  // Press and release with no pause between them: no sample could see the button held.
+  ASSERT_TRUE(run("xdotool mousemove 150 160 click 1"));
+  ASSERT_TRUE(pressesArrive(1));
+  ASSERT_TRUE(run("xdotool mousemove 450 120 click 1 click 1"));
+  ASSERT_TRUE(pressesArrive(3));
+  ASSERT_TRUE(run("xdotool click 3 click 2"));  // not the primary button
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  loop.turn();
+  ASSERT_EQ(presses.size(), 3u);
+  EXPECT_EQ(presses[0].position, (ScreenPoint{150, 160}));
+  EXPECT_EQ(presses[0].color, teal);
+  EXPECT_EQ(presses[1].color, orange);
+  EXPECT_EQ(presses[2].color, orange);
+
+  // Presses also come in with the answers to a sample, before its button state is looked at.
+  ASSERT_TRUE(run("xdotool click 1"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(probe.leftButtonDown());
+  EXPECT_EQ(probe.takePresses().size(), 1u);
+
+  probe.dispose();
+  EXPECT_FALSE(loop.watching()) << "dispose stops the watch";
+  EXPECT_FALSE(probe.watchingPresses());
+}
+
+TEST_F(X11PressTest, APersonWhoSwappedTheButtonsPicksWithTheirPrimaryButton) {
+  paint(100, 100, 200, 150, teal);
+  unsigned char original[256];
+  const int count = XGetPointerMapping(display, original, 256);
+  ASSERT_GE(count, 3);
+  unsigned char swapped[256];
+  std::copy(original, original + count, swapped);
+  std::swap(swapped[0], swapped[2]);
+  ASSERT_EQ(XSetPointerMapping(display, swapped, count), MappingSuccess);
+  XSync(display, False);
+
+  watch();
+  ASSERT_TRUE(run("xdotool mousemove 150 160 click 1 click 3"));
+  ASSERT_TRUE(pressesArrive(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  loop.turn();
+  EXPECT_EQ(presses.size(), 1u) << "the physical left button is now the secondary one";
+  ASSERT_TRUE(run("xdotool mousedown 3"));
+  EXPECT_TRUE(eventually([&] { return probe.leftButtonDown(); }));
+  run("xdotool mouseup 3");
+
+  XSetPointerMapping(display, original, count);
+  XSync(display, False);
+}
+
+TEST(X11ButtonMappingTest, APhysicalButtonStandsForWhatTheMappingSays) {
+  const std::vector<unsigned char> usual{1, 2, 3, 4, 5};
+  const std::vector<unsigned char> leftHanded{3, 2, 1, 4, 5};
+  const struct {
+    const std::vector<unsigned char>* mapping;
+    int physical, logical;
+  } cases[] = {
+      {&usual, 1, 1},      {&usual, 3, 3}, {&leftHanded, 1, 3}, {&leftHanded, 3, 1},
+      {&leftHanded, 2, 2}, {&usual, 0, 0}, {&usual, 6, 0},      {&usual, -1, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(X11ScreenProbe::logicalButton(*c.mapping, c.physical), c.logical)
+        << "physical " << c.physical;
+  }
+}
+
 TEST_F(X11ScreenProbeTest, AnswersNothingForAPixelOffTheScreenAndCarriesOn) {
   paint(100, 100, 50, 50, teal);
   X11ScreenProbe probe;
@@ -122,6 +243,19 @@ TEST_F(X11ScreenProbeTest, TheProviderClosesTheConnectionWhenTheContainerIsDispo
   x11->dispose();  // a second time does nothing
   EXPECT_EQ(probe->colorAt(120, 120), teal) << "a later read connects again";
   EXPECT_TRUE(x11->connected());
+}
+
+int testErrorHandler(Display*, XErrorEvent*) { return 0; }
+
+TEST_F(X11ScreenProbeTest, DisposeGivesBackTheErrorHandlerItFound) {
+  const auto before = XSetErrorHandler(testErrorHandler);
+  {
+    X11ScreenProbe probe;
+    EXPECT_EQ(probe.colorAt(-1, -1), std::nullopt);  // connects, and fails harmlessly
+    probe.dispose();
+  }
+  EXPECT_EQ(XSetErrorHandler(before), testErrorHandler)
+      << "the probe's handler would outlive the library it lives in";
 }
 
 TEST_F(X11ScreenProbeTest, AFailedConnectionIsNotKept) {

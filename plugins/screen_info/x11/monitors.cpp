@@ -35,9 +35,14 @@ std::vector<long> rootCardinals(::Display* display, const char* name) {
 ScreenRect workAreaWithin(::Display* display, const ScreenRect& bounds) {
   const std::vector<long> areas = rootCardinals(display, "_NET_WORKAREA");
   const std::vector<long> current = rootCardinals(display, "_NET_CURRENT_DESKTOP");
-  size_t desktop = current.empty() ? 0 : static_cast<size_t>(current[0]);
-  if (areas.size() < 4 * (desktop + 1)) desktop = 0;
   if (areas.size() < 4) return bounds;
+  // Any number may stand there (a manager's bug, another client's write): one that names no
+  // listed desktop means the first.
+  size_t desktop = 0;
+  if (!current.empty() && current[0] >= 0 &&
+      static_cast<unsigned long>(current[0]) < areas.size() / 4) {
+    desktop = static_cast<size_t>(current[0]);
+  }
   const long* a = &areas[4 * desktop];
   const long left = std::max<long>(a[0], bounds.x);
   const long top = std::max<long>(a[1], bounds.y);

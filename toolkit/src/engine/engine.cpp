@@ -1,5 +1,6 @@
 #include "toolkit/src/engine/engine.h"
 
+#include <cstddef>
 #include <utility>
 
 namespace toolkit {
@@ -7,8 +8,34 @@ namespace toolkit {
 Engine::Engine(const EngineAppApi& api) : api_(api) {}
 
 Engine::~Engine() {
+  {
+    // Waits for a post in flight on another thread; later ones find the gate shut.
+    std::lock_guard<std::mutex> lock(postGate_->mutex_);
+    postGate_->engine_ = nullptr;
+  }
   *alive_ = false;
   for (auto& [id, timer] : timers_) api_.cancelTimer(api_.engine, timer->engineId);
+  for (auto& [id, watch] : watches_) api_.unwatchDescriptor(api_.engine, id);
+}
+
+std::uint64_t Engine::watchDescriptor(int fd, std::function<void()> onReadable) {
+  // Engines older than the watch functions have a shorter table.
+  if (api_.size < offsetof(EngineAppApi, unwatchDescriptor) + sizeof(api_.unwatchDescriptor)) {
+    return 0;
+  }
+  auto callback = std::make_unique<std::function<void()>>(std::move(onReadable));
+  const std::uint64_t id = api_.watchDescriptor(
+      api_.engine, fd, [](void* data) { (*static_cast<std::function<void()>*>(data))(); },
+      callback.get());
+  if (id != 0) watches_[id] = std::move(callback);
+  return id;
+}
+
+void Engine::unwatchDescriptor(std::uint64_t id) {
+  auto it = watches_.find(id);
+  if (it == watches_.end()) return;
+  api_.unwatchDescriptor(api_.engine, id);
+  watches_.erase(it);
 }
 
 EngineViewMetrics Engine::metrics() const {
@@ -26,6 +53,13 @@ void Engine::postTask(std::function<void()> task) {
         (*owned)();
       },
       heap);
+}
+
+bool Engine::PostGate::post(std::function<void()> task) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!engine_) return false;
+  engine_->postTask(std::move(task));
+  return true;
 }
 
 std::uint64_t Engine::startTimer(std::int64_t delayMicros, std::function<void()> fire) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/src/runtime/app_api.h"
@@ -30,6 +31,21 @@ class Engine {
   // Any thread.
   void postTask(std::function<void()> task);
 
+  // A way to post that outlives this engine: once the engine is gone, what is posted through it
+  // is dropped instead of reaching a destroyed engine. Any thread.
+  class PostGate {
+   public:
+    explicit PostGate(Engine* engine) : engine_(engine) {}
+    // False, and the task dropped, when the engine is gone.
+    bool post(std::function<void()> task);
+
+   private:
+    friend class Engine;
+    std::mutex mutex_;
+    Engine* engine_;
+  };
+  const std::shared_ptr<PostGate>& postGate() const { return postGate_; }
+
   // One-shot timers; the id is never 0. Cancelling a timer that fired or was cancelled is safe.
   std::uint64_t startTimer(std::int64_t delayMicros, std::function<void()> fire);
   void cancelTimer(std::uint64_t id);
@@ -38,14 +54,20 @@ class Engine {
   Future<std::string> invokeChannel(const std::string& channel, const std::string& method,
                                     const std::string& argumentsJson);
 
-  void setClipboardText(const std::string& text) {
-    api_.setClipboardText(api_.engine, text.c_str());
+  // False when the clipboard refused the text.
+  bool setClipboardText(const std::string& text) {
+    return api_.setClipboardText(api_.engine, text.c_str()) != 0;
   }
   bool platformIsDark() const { return api_.platformBrightnessIsDark(api_.engine) != 0; }
   std::string systemLocale() const;
   void writeOutput(int stream, const std::string& text) {
     api_.writeOutput(api_.engine, stream, text.c_str());
   }
+
+  // Calls `onReadable` on the UI thread whenever `fd` has data, until unwatched or this engine
+  // goes. The id is never 0; 0 means the platform's loop watches no descriptors.
+  std::uint64_t watchDescriptor(int fd, std::function<void()> onReadable);
+  void unwatchDescriptor(std::uint64_t id);
 
  private:
   struct PendingTimer {
@@ -58,8 +80,11 @@ class Engine {
   const EngineAppApi& api_;
   // Our ids, not the engine's, so that a pending timer is found even while its start call runs.
   std::map<std::uint64_t, std::unique_ptr<PendingTimer>> timers_{};
+  // By the engine's watch id; the closures live here, the engine holds only their address.
+  std::map<std::uint64_t, std::unique_ptr<std::function<void()>>> watches_{};
   std::uint64_t nextTimerId_ = 1;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::shared_ptr<PostGate> postGate_ = std::make_shared<PostGate>(this);
 };
 
 }  // namespace toolkit

@@ -40,6 +40,11 @@ void DecoratedBoxView::paint(RenderElement& self, PaintContext& context, Point o
     context.canvas.border(box, radii, decoration_.borderWidth,
                           Paint::solid(decoration_.borderColor));
   }
+  if (decoration_.ringWidth > 0 && decoration_.ringColor.alpha() > 0) {
+    const float outset = decoration_.ringGap + decoration_.ringWidth;
+    context.canvas.border(box.inflate(outset), Radii::all(decoration_.radius + outset),
+                          decoration_.ringWidth, Paint::solid(decoration_.ringColor));
+  }
 }
 
 ViewPtr DecoratedBox(BoxDecoration decoration, ViewPtr child) {

@@ -18,6 +18,11 @@ struct BoxDecoration {
   float elevation = 0;
   // Clip the child to the rounded shape.
   bool clip = false;
+  // A ring around the outside of the box, `ringGap` away from its edge; it leaves every pixel of
+  // the box itself as it is.
+  Color ringColor{};
+  float ringWidth = 0;
+  float ringGap = 0;
 };
 
 class DecoratedBoxView final : public RenderView {

@@ -48,14 +48,29 @@ void HeadlessApp::moveTo(float x, float y) {
 
 void HeadlessApp::click(float x, float y, int button) {
   moveTo(x, y);
-  for (std::uint32_t type : {ENGINE_EVENT_POINTER_DOWN, ENGINE_EVENT_POINTER_UP}) {
-    EngineEvent e{};
-    e.type = type;
-    e.x = x;
-    e.y = y;
-    e.button = static_cast<std::uint32_t>(button);
-    headless_.inject(e);
-  }
+  press(x, y, button);
+  release(x, y, button);
+}
+
+namespace {
+
+EngineEvent buttonEvent(std::uint32_t type, float x, float y, int button) {
+  EngineEvent e{};
+  e.type = type;
+  e.x = x;
+  e.y = y;
+  e.button = static_cast<std::uint32_t>(button);
+  return e;
+}
+
+}  // namespace
+
+void HeadlessApp::press(float x, float y, int button) {
+  headless_.inject(buttonEvent(ENGINE_EVENT_POINTER_DOWN, x, y, button));
+}
+
+void HeadlessApp::release(float x, float y, int button) {
+  headless_.inject(buttonEvent(ENGINE_EVENT_POINTER_UP, x, y, button));
 }
 
 bool HeadlessApp::writePng(const std::string& path) const {

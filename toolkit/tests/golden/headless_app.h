@@ -27,6 +27,8 @@ class HeadlessApp {
   void advanceMillis(int ms) { headless_.advance(static_cast<std::int64_t>(ms) * 1000, 16'000); }
   void moveTo(float x, float y);
   void click(float x, float y, int button = 1);
+  void press(float x, float y, int button = 1);
+  void release(float x, float y, int button = 1);
   // Writes the last frame; false when it cannot.
   bool writePng(const std::string& path) const;
 

@@ -270,7 +270,15 @@ FakeEngine::FakeEngine(double width, double height) {
         },
         pending);
   };
-  api_.setClipboardText = [](EngineHandle* h, const char* text) { self(h).clipboard_ = text; };
+  api_.setClipboardText = [](EngineHandle* h, const char* text) {
+    if (self(h).refuseClipboard_) return 0;
+    self(h).clipboard_ = text;
+    return 1;
+  };
+  api_.watchDescriptor = [](EngineHandle*, int, void (*)(void*), void*) -> std::uint64_t {
+    return 0;
+  };
+  api_.unwatchDescriptor = [](EngineHandle*, std::uint64_t) {};
   api_.platformBrightnessIsDark = [](EngineHandle* h) { return self(h).dark_ ? 1 : 0; };
   api_.systemLocale = [](EngineHandle* h) { return self(h).locale_.c_str(); };
   api_.writeOutput = [](EngineHandle* h, int, const char* text) { self(h).output_ += text; };

@@ -49,6 +49,7 @@ class FakeEngine final : public TestBackend {
 
   // Services.
   const std::string& clipboard() const override { return clipboard_; }
+  void refuseClipboard() override { refuseClipboard_ = true; }
   void setLocale(std::string tag) { locale_ = std::move(tag); }
   struct ChannelCall {
     std::string channel, method, arguments;
@@ -82,6 +83,7 @@ class FakeEngine final : public TestBackend {
   bool dark_ = false;
   std::string locale_ = "en-GB";
   std::string clipboard_;
+  bool refuseClipboard_ = false;
   std::vector<CanvasOp> ops_;
   std::vector<ChannelCall> channelCalls_;
   std::map<std::string, std::pair<bool, std::string>> answers_;

@@ -180,4 +180,6 @@ void HeadlessBackend::setDark(bool dark) {
 
 const std::string& HeadlessBackend::clipboard() const { return headless_->view().clipboard; }
 
+void HeadlessBackend::refuseClipboard() { headless_->view().refuseClipboard = true; }
+
 }  // namespace toolkit::testing

@@ -34,6 +34,7 @@ class HeadlessBackend final : public TestBackend {
   void resize(double width, double height) override;
   void setDark(bool dark) override;
   const std::string& clipboard() const override;
+  void refuseClipboard() override;
 
   engine::HeadlessEngine& headless() { return *headless_; }
 

@@ -54,6 +54,8 @@ class TestBackend {
   virtual void resize(double width, double height) = 0;
   virtual void setDark(bool dark) = 0;
   virtual const std::string& clipboard() const = 0;
+  // From now on the clipboard refuses every text (another program holds it).
+  virtual void refuseClipboard() = 0;
 };
 
 }  // namespace toolkit::testing

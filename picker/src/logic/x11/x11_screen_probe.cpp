@@ -2,9 +2,12 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 
 #include <algorithm>
 #include <bit>
+#include <exception>
+#include <utility>
 #include <vector>
 
 namespace dapplet {
@@ -36,6 +39,7 @@ int channel(unsigned long pixel, unsigned long mask) {
 }
 
 constexpr const char* kLibrary = "libX11.so.6";
+constexpr const char* kInputLibrary = "libXi.so.6";
 
 }  // namespace
 
@@ -50,6 +54,20 @@ struct X11ScreenProbe::Functions {
   XImage* (*getImage)(Display* display, Drawable drawable, int x, int y, unsigned int width,
                       unsigned int height, unsigned long planes, int format);
   ErrorHandler (*setErrorHandler)(ErrorHandler handler);
+  Bool (*queryExtension)(Display* display, const char* name, int* opcode, int* firstEvent,
+                         int* firstError);
+  int (*connectionNumber)(Display* display);
+  int (*eventsQueued)(Display* display, int mode);
+  int (*nextEvent)(Display* display, XEvent* event);
+  Bool (*getEventData)(Display* display, XGenericEventCookie* cookie);
+  void (*freeEventData)(Display* display, XGenericEventCookie* cookie);
+  int (*getPointerMapping)(Display* display, unsigned char* map, int count);
+  int (*flush)(Display* display);
+};
+
+struct X11ScreenProbe::InputFunctions {
+  Status (*queryVersion)(Display* display, int* major, int* minor);
+  int (*selectEvents)(Display* display, Window window, XIEventMask* masks, int count);
 };
 
 X11ScreenProbe::X11ScreenProbe() : _x11(kLibrary) {
@@ -60,6 +78,14 @@ X11ScreenProbe::X11ScreenProbe() : _x11(kLibrary) {
       _x11.bind<decltype(Functions::queryPointer)>("XQueryPointer"),
       _x11.bind<decltype(Functions::getImage)>("XGetImage"),
       _x11.bind<decltype(Functions::setErrorHandler)>("XSetErrorHandler"),
+      _x11.bind<decltype(Functions::queryExtension)>("XQueryExtension"),
+      _x11.bind<decltype(Functions::connectionNumber)>("XConnectionNumber"),
+      _x11.bind<decltype(Functions::eventsQueued)>("XEventsQueued"),
+      _x11.bind<decltype(Functions::nextEvent)>("XNextEvent"),
+      _x11.bind<decltype(Functions::getEventData)>("XGetEventData"),
+      _x11.bind<decltype(Functions::freeEventData)>("XFreeEventData"),
+      _x11.bind<decltype(Functions::getPointerMapping)>("XGetPointerMapping"),
+      _x11.bind<decltype(Functions::flush)>("XFlush"),
   });
 }
 
@@ -85,19 +111,142 @@ std::optional<PickedColor> X11ScreenProbe::colorAt(int x, int y) {
                         channel(pixel, image->blue_mask));
   }
   XDestroyImage(image);
+  // The reply may have brought presses along; they are read before anyone sees this sample.
+  _collectPresses();
   return color;
 }
 
 bool X11ScreenProbe::leftButtonDown() {
+  // The core state is of logical buttons: a swapped mapping is already applied.
   auto pointer = _queryPointer();
   return pointer && (pointer->buttons & Button1Mask) != 0;
 }
 
+int X11ScreenProbe::logicalButton(const std::vector<unsigned char>& mapping, int physical) {
+  if (physical < 1 || static_cast<std::size_t>(physical) > mapping.size()) return 0;
+  return mapping[static_cast<std::size_t>(physical) - 1];
+}
+
+bool X11ScreenProbe::watchPresses(const ProbeLoop& loop, std::function<void()> onPress) {
+  _stopWatching();
+  if (!loop.watchDescriptor || !_connection() || !_selectRawPresses()) return false;
+  _loop = loop;
+  _onPress = std::move(onPress);
+  _watch = _loop.watchDescriptor(_functions->connectionNumber(_display), [this] {
+    _collectPresses();
+    if (!_presses.empty() && _onPress) _onPress();
+  });
+  if (_watch != 0) return true;
+  // Unwatched, the raw events would only pile up until the next sample: the samples alone serve.
+  _stopWatching();
+  return false;
+}
+
+std::vector<ScreenPress> X11ScreenProbe::takePresses() {
+  _collectPresses();
+  return std::exchange(_presses, {});
+}
+
+bool X11ScreenProbe::_selectRawPresses() {
+  if (!_inputFunctions) {
+    try {
+      _xi.emplace(kInputLibrary);
+      _inputFunctions.reset(new InputFunctions{
+          _xi->bind<decltype(InputFunctions::queryVersion)>("XIQueryVersion"),
+          _xi->bind<decltype(InputFunctions::selectEvents)>("XISelectEvents"),
+      });
+    } catch (const std::exception&) {
+      // Without libXi the samples still see held buttons; short clicks are missed, as before.
+      _xi.reset();
+      return false;
+    }
+  }
+  const Functions& x11 = *_functions;
+  int opcode = 0;
+  int firstEvent = 0;
+  int firstError = 0;
+  if (!x11.queryExtension(_display, "XInputExtension", &opcode, &firstEvent, &firstError)) {
+    return false;
+  }
+  // Announcing 2.2: from 2.1 on, raw events reach the root window even while another client
+  // grabs the pointer (a menu open elsewhere).
+  int major = 2;
+  int minor = 2;
+  if (_inputFunctions->queryVersion(_display, &major, &minor) != Success || major < 2) {
+    return false;
+  }
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(bits, XI_RawButtonPress);
+  XIEventMask mask{XIAllDevices, sizeof bits, bits};
+  _inputFunctions->selectEvents(_display, x11.defaultRootWindow(_display), &mask, 1);
+  x11.flush(_display);
+  _inputOpcode = opcode;
+  return true;
+}
+
+void X11ScreenProbe::_collectPresses() {
+  // Reading a press asks the server for the pointer and the pixel, and their replies may bring
+  // further events: those are taken by the loop below, not by a nested one.
+  if (!_display || _inputOpcode < 0 || _collecting) return;
+  _collecting = true;
+  const Functions& x11 = *_functions;
+  while (x11.eventsQueued(_display, QueuedAfterReading) > 0) {
+    XEvent event;
+    x11.nextEvent(_display, &event);
+    XGenericEventCookie* cookie = &event.xcookie;
+    if (cookie->type != GenericEvent || cookie->extension != _inputOpcode) continue;
+    if (!x11.getEventData(_display, cookie)) continue;
+    int physical = 0;
+    if (cookie->evtype == XI_RawButtonPress) {
+      const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+      // Each press comes from the device itself and again from the master pointer it drives:
+      // only the device's own counts.
+      if (raw->deviceid == raw->sourceid) physical = raw->detail;
+    }
+    x11.freeEventData(_display, cookie);
+    if (physical == 0) continue;
+    std::vector<unsigned char> mapping(256);
+    const int count = x11.getPointerMapping(_display, mapping.data(), 256);
+    mapping.resize(static_cast<std::size_t>(std::max(count, 0)));
+    if (logicalButton(mapping, physical) != Button1) continue;
+    ScreenPress press;
+    if (auto pointer = _queryPointer()) {
+      press.position = pointer->position;
+      press.color = colorAt(pointer->position.x, pointer->position.y);
+    }
+    _presses.push_back(press);
+  }
+  _collecting = false;
+}
+
+void X11ScreenProbe::_stopWatching() {
+  if (_watch != 0 && _loop.unwatchDescriptor) _loop.unwatchDescriptor(_watch);
+  _watch = 0;
+  _onPress = nullptr;
+  _loop = {};
+  if (_display && _inputFunctions && _inputOpcode >= 0) {
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XIEventMask mask{XIAllDevices, sizeof bits, bits};
+    _inputFunctions->selectEvents(_display, _functions->defaultRootWindow(_display), &mask, 1);
+    _functions->flush(_display);
+  }
+  _inputOpcode = -1;
+}
+
 void X11ScreenProbe::dispose() {
+  _stopWatching();
+  _presses.clear();
   if (!_display) return;
   std::erase(probeDisplays, _display);
   _functions->closeDisplay(_display);
   _display = nullptr;
+  // The handler lives in this library, which may be unloaded after us: the one from before goes
+  // back, unless someone has put their own in since.
+  if (probeDisplays.empty()) {
+    const auto current = _functions->setErrorHandler(previousHandler);
+    if (current != onXError) _functions->setErrorHandler(current);
+    previousHandler = nullptr;
+  }
 }
 
 Display* X11ScreenProbe::_connection() {
@@ -124,10 +273,10 @@ std::optional<X11ScreenProbe::Pointer> X11ScreenProbe::_queryPointer() {
   unsigned int mask = 0;
   // False when the pointer is on another screen than the default one.
   const Functions& x11 = *_functions;
-  if (!x11.queryPointer(display, x11.defaultRootWindow(display), &root, &child, &rootX, &rootY,
-                        &windowX, &windowY, &mask)) {
-    return std::nullopt;
-  }
+  const bool onThisScreen = x11.queryPointer(display, x11.defaultRootWindow(display), &root, &child,
+                                             &rootX, &rootY, &windowX, &windowY, &mask);
+  _collectPresses();
+  if (!onThisScreen) return std::nullopt;
   return Pointer{{rootX, rootY}, mask};
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/src/platform/native_library.h"
 #include "picker/src/logic/screen_probe.h"
@@ -13,7 +16,9 @@ namespace dapplet {
 
 // The probe on X11: libX11 opened by name, its functions bound by name. The display connection
 // plays the part of the screen device context: opened on first need, kept until dispose().
-// Positions are on the root window of the default screen.
+// Positions are on the root window of the default screen. Presses are seen as the X Input
+// extension's raw button events on the root window (libXi, also opened by name), which every
+// client may receive without grabbing the pointer.
 class X11ScreenProbe final : public SystemScreenProbe {
  public:
   // Raises when libX11 or one of its functions is missing.
@@ -25,13 +30,21 @@ class X11ScreenProbe final : public SystemScreenProbe {
   std::optional<ScreenPoint> cursorPos() override;
   std::optional<PickedColor> colorAt(int x, int y) override;
   bool leftButtonDown() override;
-  // Closes the display connection, if one is open.
+  bool watchPresses(const ProbeLoop& loop, std::function<void()> onPress) override;
+  std::vector<ScreenPress> takePresses() override;
+  // Stops watching presses and closes the display connection, if one is open.
   void dispose() override;
 
   bool connected() const { return _display != nullptr; }
+  bool watchingPresses() const { return _watch != 0; }
+
+  // The logical button that a physical one stands for under the pointer mapping (a left-handed
+  // person's mapping swaps 1 and 3); 0 when the mapping does not cover it.
+  static int logicalButton(const std::vector<unsigned char>& mapping, int physical);
 
  private:
   struct Functions;
+  struct InputFunctions;
   struct Pointer {
     ScreenPoint position;
     unsigned int buttons;
@@ -41,10 +54,26 @@ class X11ScreenProbe final : public SystemScreenProbe {
   // call tries again.
   _XDisplay* _connection();
   std::optional<Pointer> _queryPointer();
+  // Turns the raw presses that reached this connection into ScreenPress records, each read at
+  // once; the pointer has barely moved since.
+  void _collectPresses();
+  // Whether the X Input extension's raw presses are now selected on the root window.
+  bool _selectRawPresses();
+  void _stopWatching();
 
   korvel::platform::NativeLibrary _x11;
   std::unique_ptr<const Functions> _functions;
   _XDisplay* _display = nullptr;
+
+  // Press watching: libXi stays unopened until the first watch.
+  std::optional<korvel::platform::NativeLibrary> _xi;
+  std::unique_ptr<const InputFunctions> _inputFunctions;
+  int _inputOpcode = -1;
+  ProbeLoop _loop;
+  std::uint64_t _watch = 0;
+  std::function<void()> _onPress;
+  std::vector<ScreenPress> _presses;
+  bool _collecting = false;
 };
 
 }  // namespace dapplet
