@@ -67,20 +67,22 @@ icon=$(sed -n 's/^Icon=//p' "$desktop")
 icon_sizes() {
   local size
   for size in 16 24 32 48 64 128 256; do
-    identify -format '%w %h\n' "$tree/usr/share/icons/hicolor/${size}x$size/apps/$icon.png" 2>/dev/null |
-      grep -qx "$size $size" || { echo "   (no ${size}-pixel icon)" >&2; return 1; }
+    [ "$(identify -format '%w %h' "$tree/usr/share/icons/hicolor/${size}x$size/apps/$icon.png" 2>/dev/null)" = "$size $size" ] ||
+      { echo "   (no ${size}-pixel icon)" >&2; return 1; }
   done
 }
 check "the icon is in the hicolor theme at 16 to 256 pixels" icon_sizes
 
 # Installed stripped; the debug information is in the release build, linked by checksum.
 debug_split() {
-  local file debug
+  local file debug sections
+  # Whole outputs first: grep -q would end a pipe early, and pipefail count that as a failure.
   for file in ostrel data/app.so; do
     debug="$repo/build/linux-release/debug/$(basename "$file").debug"
-    readelf -S "$tree$lib/$file" | grep -q '\.debug_info' && { echo "   ($file has debug info)" >&2; return 1; }
-    readelf -S "$tree$lib/$file" | grep -q '\.symtab' && { echo "   ($file has symbols)" >&2; return 1; }
-    readelf -S "$debug" 2>/dev/null | grep -q '\.debug_info' || { echo "   (no $debug)" >&2; return 1; }
+    sections=$(readelf -S "$tree$lib/$file")
+    grep -q '\.debug_info' <<<"$sections" && { echo "   ($file has debug info)" >&2; return 1; }
+    grep -q '\.symtab' <<<"$sections" && { echo "   ($file has symbols)" >&2; return 1; }
+    grep -q '\.debug_info' <<<"$(readelf -S "$debug" 2>/dev/null)" || { echo "   (no $debug)" >&2; return 1; }
     # The link names the debug file, and gdb accepts the pair only with the right checksum.
     objcopy --dump-section .gnu_debuglink="$work/link" "$tree$lib/$file" 2>/dev/null &&
       grep -qa "$(basename "$debug")" "$work/link" || { echo "   ($file has no debug link)" >&2; return 1; }
@@ -102,20 +104,37 @@ declare -A licence_of=(
   [libfreetype.so.6]=FreeType [libharfbuzz.so.0]=HarfBuzz [libfontconfig.so.1]=fontconfig
   [libX11.so.6]=libX11 [libXext.so.6]=libXext [libXrandr.so.2]=libXrandr
   [libdbus-1.so.3]=D-Bus [libxkbcommon.so.0]=libxkbcommon [libpng16.so.16]=libpng [libz.so.1]=zlib
+  [libXi.so.6]=libXi
 )
+# What the sources open by name at run time, tests aside.
+opened_libraries() {
+  (cd "$repo" && grep -rhoE --include='*.cpp' --exclude-dir=tests '"lib[A-Za-z0-9_+-]+\.so\.[0-9]+"' \
+    core engine host picker plugins toolkit | tr -d '"' | sort -u)
+}
 linked_libraries_covered() {
   local soname ok=0
-  for soname in $(readelf -d "$tree$lib/ostrel" "$tree$lib/data/app.so" |
-    sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u); do
+  for soname in $({ readelf -d "$tree$lib/ostrel" "$tree$lib/data/app.so" |
+    sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; opened_libraries; } | sort -u); do
     case $soname in libc.so.* | libm.so.* | libstdc++.so.* | libgcc_s.so.* | ld-linux*) continue ;; esac
-    if [ -z "${licence_of[$soname]:-}" ] || ! copyright_libraries | grep -qxF "${licence_of[$soname]}"; then
+    if [ -z "${licence_of[$soname]:-}" ] || ! grep -qxF "${licence_of[$soname]}" <<<"$(copyright_libraries)"; then
       echo "   (no licence text for $soname)" >&2
       ok=1
     fi
   done
   return $ok
 }
-check "every library the binaries link has its licence in the copyright file" linked_libraries_covered
+check "every library the binaries link or open has its licence in the copyright file" \
+  linked_libraries_covered
+opened_are_dependencies() {
+  local soname owner ok=0
+  for soname in $(opened_libraries); do
+    owner=$(dpkg -S "*/$soname" 2>/dev/null | sed -n '1s/:.*//p')
+    grep -qE "(^|, )$owner( |,|$)" <<<"$(dpkg-deb -f "$deb" Depends)" ||
+      { echo "   ($soname, of ${owner:-no package}, is no dependency)" >&2; ok=1; }
+  done
+  return $ok
+}
+check "the libraries the program opens by name are dependencies too" opened_are_dependencies
 size=$(stat -c %s "$deb")
 check "the package is at most 3 MB ($((size / 1024)) KiB)" test "$size" -le $((3 * 1024 * 1024))
 

@@ -81,8 +81,10 @@ check "ostrel.exe, data\\ and the uninstaller are in the user's programs folder"
 program_path='C:\\users\\[^\\]+\\AppData\\Local\\Programs\\Dapplet\\ostrel\.exe$'
 shortcut_to_program() {
   [ -f "$shortcut" ] || { echo "   (no $shortcut)" >&2; return 1; }
-  strings "$shortcut" | grep -qiE "^$program_path" || { echo "   (target is not ostrel.exe)" >&2; return 1; }
-  strings -el "$shortcut" | grep -qiE "^.$program_path" || { echo "   (icon is not ostrel.exe's)" >&2; return 1; }
+  grep -qiE "^$program_path" <<<"$(strings "$shortcut")" ||
+    { echo "   (target is not ostrel.exe)" >&2; return 1; }
+  grep -qiE "^.$program_path" <<<"$(strings -el "$shortcut")" ||
+    { echo "   (icon is not ostrel.exe's)" >&2; return 1; }
 }
 check "the Start-menu shortcut starts ostrel.exe with its icon" shortcut_to_program
 check "the uninstall entry names Dapplet" equals "$(reg_value "$uninstall_key" DisplayName)" "REG_SZ Dapplet"
