@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -177,17 +178,33 @@ void X11Window::HandleEvent(XEvent& event) {
                       static_cast<unsigned>(std::max(1, event.xconfigure.height)));
       }
       break;
-    case FocusIn:
-      // Focus on the window itself, coming from outside: the manager activated it. Hand it on to
-      // the content, once. Focus coming back from the content (detail Inferior) means someone
-      // took it from there on purpose: a compositor that keeps the focus on the windows it
-      // manages (XWayland's) does so at once, and giving it back each time would be an endless
-      // exchange of focus events. Keys then reach this window and are handed on.
-      if (contentHandle_ && event.xfocus.mode != NotifyGrab &&
-          (event.xfocus.detail == NotifyAncestor || event.xfocus.detail == NotifyNonlinear)) {
+    case FocusIn: {
+      // Focus on the window itself: the manager activated it, or focused it while the content
+      // had the focus. Hand the keys on to the content. A desktop that keeps the focus on the
+      // windows it manages (XWayland's compositor) takes it back from the content at once: handing
+      // it on again each time would be an endless exchange of focus events. Once that is seen a
+      // few times in a row (a manager may refocus once or twice while it activates the window),
+      // the focus stays here until the next activation, and keys reaching the window are handed
+      // on instead.
+      if (!contentHandle_ || event.xfocus.mode == NotifyGrab) break;
+      const int detail = event.xfocus.detail;
+      const bool activated = detail == NotifyAncestor || detail == NotifyNonlinear;
+      const bool backFromContent = detail == NotifyInferior;
+      const auto now = std::chrono::steady_clock::now();
+      if (activated) {
+        quickReturns_ = 0;
+        focusStaysHere_ = false;
+      } else if (backFromContent) {
+        quickReturns_ =
+            now - focusHandedOn_ < std::chrono::milliseconds(250) ? quickReturns_ + 1 : 0;
+        if (quickReturns_ >= 3) focusStaysHere_ = true;
+      }
+      if ((activated || backFromContent) && !focusStaysHere_) {
         XSetInputFocus(display_, contentHandle_, RevertToParent, CurrentTime);
+        focusHandedOn_ = now;
       }
       break;
+    }
     default:
       break;
   }

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <string>
 
 namespace engine::x11 {
@@ -64,5 +65,9 @@ class X11Window {
   bool exitOnClose_ = false;
   Window windowHandle_ = None;
   Window contentHandle_ = None;
+  // When the focus was last handed to the content, and whether the desktop wants it kept here.
+  std::chrono::steady_clock::time_point focusHandedOn_{};
+  int quickReturns_ = 0;
+  bool focusStaysHere_ = false;
   Atom wmProtocols_, wmDeleteWindow_;
 };

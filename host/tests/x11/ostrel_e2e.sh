@@ -250,7 +250,7 @@ case_focus_kept_on_the_window() {
   start_and_settle
   local taken
   taken=$("$focus_keeper" "$wid" 2000) || fail "the focus keeper failed"
-  [ "$taken" -le 3 ] || fail "the focus went back and forth $taken times in 2 s"
+  [ "$taken" -le 5 ] || fail "the focus went back and forth $taken times in 2 s"
   xdotool mousemove 0 0
   xdotool key space
   wait_said "key up 0x20 mods 0" 10
