@@ -1,9 +1,12 @@
 #include "core/src/services/settings.h"
 
 #include <condition_variable>
+#include <cstdio>
+#include <deque>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "core/src/platform/environment.h"
 #include "core/src/services/file_ops.h"
@@ -19,48 +22,154 @@ namespace {
 // and refusing it keeps the recursive encoder away from a stack overflow.
 constexpr int kMaxDepth = 256;
 
-struct TooDeep : std::runtime_error {
-  TooDeep() : std::runtime_error("settings nested too deeply") {}
+void say(const std::string& line) {
+  std::fprintf(stderr, "settings: %s\n", line.c_str());
+  std::fflush(stderr);
+}
+
+// An ordered object with an index beside it: the ordered map alone looks keys up one by one,
+// which makes a file of n keys cost n * n / 2 comparisons to load.
+struct IndexedObject {
+  ordered_json object = ordered_json::object();
+  std::unordered_map<std::string, size_t> index;
+
+  void set(std::string key, ordered_json value) {
+    auto& members = object.get_ref<ordered_json::object_t&>();
+    auto [at, added] = index.try_emplace(key, members.size());
+    if (added) {
+      members.emplace_back(std::move(key), std::move(value));
+    } else {
+      // By position: the map's own operator[] would look the key up again, one by one.
+      (members.begin() + static_cast<std::ptrdiff_t>(at->second))->second = std::move(value);
+    }
+  }
 };
 
-std::string withExtension(const std::string& file, const std::string& extension) {
-  const size_t dot = file.rfind('.');
-  const size_t separator = file.find_last_of("\\/");
-  if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) {
-    return file + extension;
+// Builds the document from the parser's events without the ordered map's lookups.
+class Builder {
+ public:
+  using number_integer_t = ordered_json::number_integer_t;
+  using number_unsigned_t = ordered_json::number_unsigned_t;
+  using number_float_t = ordered_json::number_float_t;
+  using string_t = ordered_json::string_t;
+  using binary_t = ordered_json::binary_t;
+
+  bool null() { return add(nullptr); }
+  bool boolean(bool value) { return add(value); }
+  bool number_integer(number_integer_t value) { return add(value); }
+  bool number_unsigned(number_unsigned_t value) { return add(value); }
+  bool number_float(number_float_t value, const string_t&) { return add(value); }
+  bool string(string_t& value) { return add(std::move(value)); }
+  bool binary(binary_t& value) { return add(ordered_json::binary(std::move(value))); }
+  bool start_object(std::size_t) { return open(true); }
+  bool start_array(std::size_t) { return open(false); }
+  bool key(string_t& key) {
+    stack_.back().key = std::move(key);
+    return true;
   }
-  return file.substr(0, dot) + extension;
-}
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    throw std::runtime_error(e.what());
+  }
+
+  IndexedObject result() {
+    if (!root_.object.is_object()) throw std::runtime_error("settings are not a JSON object");
+    return std::move(root_);
+  }
+
+ private:
+  struct Open {
+    IndexedObject value;  // an array in `object` when it is one
+    std::string key;
+  };
+
+  bool open(bool isObject) {
+    if (stack_.size() >= kMaxDepth) throw std::runtime_error("settings nested too deeply");
+    stack_.emplace_back();
+    if (!isObject) stack_.back().value.object = ordered_json::array();
+    return true;
+  }
+
+  bool close() {
+    Open done = std::move(stack_.back());
+    stack_.pop_back();
+    if (stack_.empty()) {
+      root_ = std::move(done.value);
+      return true;
+    }
+    return add(std::move(done.value.object));
+  }
+
+  bool add(ordered_json value) {
+    if (stack_.empty()) {
+      root_.object = std::move(value);
+      return true;
+    }
+    Open& parent = stack_.back();
+    if (parent.value.object.is_array()) {
+      parent.value.object.get_ref<ordered_json::array_t&>().push_back(std::move(value));
+    } else {
+      parent.value.set(std::move(parent.key), std::move(value));
+    }
+    return true;
+  }
+
+  std::vector<Open> stack_;
+  IndexedObject root_{ordered_json(), {}};
+};
 
 }  // namespace
 
-// What the write jobs share: the values, the queue of waiting jobs, and the job in progress.
-// Held by shared pointer so that an outcome arriving after the store is gone finds nothing to do.
+// What the write jobs share. The document and the set-aside state belong to the job in progress
+// (on `io`), or to the destructor once the worker is idle; the UI thread hands changes over
+// through `pending`. Held by shared pointer so that an outcome arriving after the store is gone
+// finds nothing to do.
 struct JsonSettingsService::Queue {
   std::shared_ptr<toolkit::TaskRunner> ui;
   std::shared_ptr<toolkit::TaskRunner> io;
   std::string file;
-  ordered_json values = ordered_json::object();
-  bool keepDamagedFile = false;
+  bool followLinks = true;
+
+  // UI thread.
   std::deque<toolkit::Promise<>> waiting;
   bool running = false;
 
-  // For the destructor, which waits for the job in progress on another thread.
+  // The job in progress.
+  IndexedObject document;
+  bool setAside = false;
+
   std::mutex mutex;
+  std::vector<std::pair<std::string, std::string>> pending;  // guarded by mutex
   std::condition_variable finished;
-  bool ioBusy = false;
+  bool ioBusy = false;  // guarded by mutex
+
+  std::optional<std::string> write();
 };
 
 JsonSettingsService::JsonSettingsService(const std::string& folder,
                                          std::shared_ptr<toolkit::TaskRunner> ui,
                                          std::shared_ptr<toolkit::TaskRunner> io)
-    : queue_(std::make_shared<Queue>()) {
+    : JsonSettingsService(folder, std::move(ui), std::move(io), Options{}) {}
+
+JsonSettingsService::JsonSettingsService(const std::string& folder,
+                                         std::shared_ptr<toolkit::TaskRunner> ui,
+                                         std::shared_ptr<toolkit::TaskRunner> io, Options options)
+    : memoryOnly_(std::move(options.memoryOnly)),
+      followLinks_(options.followLinks),
+      queue_(std::make_shared<Queue>()) {
   if (!io) {
     ownIo_ = std::make_shared<toolkit::WorkerThread>();
     io = ownIo_;
   }
   queue_->ui = std::move(ui);
   queue_->io = std::move(io);
+  queue_->followLinks = followLinks_;
+  if (memoryOnly_) {
+    file_ = folder + platform::pathSeparator() + "settings.json";
+    say(*memoryOnly_ + "; settings are kept in memory for this run");
+    return;
+  }
   _join(folder);
   _loadSync();
 }
@@ -74,9 +183,13 @@ JsonSettingsService::~JsonSettingsService() {
   // still queued here, once, with the values as they are now.
   if (!queue_->waiting.empty()) {
     queue_->waiting.clear();
-    runJob({queue_->file, encode(queue_->values), queue_->keepDamagedFile});
+    queue_->write();
   }
   queue_->ui.reset();
+  // The worker may still hold the queue for a moment after its last job; the worker itself must
+  // not go with it, or it would be joining itself. It is joined here, on this thread.
+  queue_->io.reset();
+  ownIo_.reset();
 }
 
 void JsonSettingsService::_join(const std::string& folder) {
@@ -88,22 +201,38 @@ void JsonSettingsService::_join(const std::string& folder) {
 }
 
 void JsonSettingsService::_loadSync() {
-  file_ops::ReadResult read = file_ops::readFile(file_);
-  if (read.status == file_ops::ReadStatus::kMissing) return;
-  try {
-    if (read.status == file_ops::ReadStatus::kFailed) throw std::runtime_error(read.error);
-    ordered_json parsed =
-        ordered_json::parse(read.bytes, [](int depth, ordered_json::parse_event_t, ordered_json&) {
-          if (depth > kMaxDepth) throw TooDeep();
-          return true;
-        });
-    if (!parsed.is_object()) throw std::runtime_error("settings are not a JSON object");
-    queue_->values = std::move(parsed);
-  } catch (const std::exception& e) {
-    queue_->values = ordered_json::object();
-    loadError_ = e.what();
-    queue_->keepDamagedFile = true;
+  file_ops::ReadResult read =
+      file_ops::readFile(file_, {.limit = kMaxFileSize, .followLinks = followLinks_});
+  switch (read.status) {
+    case file_ops::ReadStatus::kMissing:
+      return;
+    case file_ops::ReadStatus::kUnavailable:
+      loadError_ = read.error;
+      memoryOnly_ = read.error;
+      say(read.error + "; the file is left as it is and settings are kept in memory for this run");
+      return;
+    case file_ops::ReadStatus::kTooLarge:
+      loadError_ = read.error;
+      break;
+    case file_ops::ReadStatus::kOk:
+      try {
+        IndexedObject document;
+        Builder builder;
+        ordered_json::sax_parse(read.bytes, &builder);
+        document = builder.result();
+        for (const auto& [key, value] : document.object.items()) {
+          if (value.is_string()) strings_.emplace(key, value.get<std::string>());
+        }
+        queue_->document = std::move(document);
+        return;
+      } catch (const std::exception& e) {
+        loadError_ = e.what();
+      }
+      break;
   }
+  queue_->setAside = true;
+  say("cannot load " + file_ + " (" + *loadError_ +
+      "); starting with empty settings, the file is set aside at the first change");
 }
 
 std::optional<std::string> JsonSettingsService::getString(const std::string& key) const {
@@ -116,14 +245,20 @@ toolkit::Completion JsonSettingsService::setString(const std::string& key,
 }
 
 std::optional<std::string> JsonSettingsService::_get(const std::string& key) const {
-  const auto it = queue_->values.find(key);
-  if (it == queue_->values.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
+  const auto it = strings_.find(key);
+  if (it == strings_.end()) return std::nullopt;
+  return it->second;
 }
 
 toolkit::Completion JsonSettingsService::_set(const std::string& key, const std::string& value) {
-  // operator[] keeps an existing key in its place and appends a new one.
-  queue_->values[key] = value;
+  strings_[key] = value;
+  if (memoryOnly_) {
+    return toolkit::Completion::failure("not written: " + *memoryOnly_);
+  }
+  {
+    std::lock_guard lock(queue_->mutex);
+    queue_->pending.emplace_back(key, value);
+  }
   toolkit::Promise<> promise;
   queue_->waiting.push_back(promise);
   if (!queue_->running) startNext(queue_);
@@ -138,54 +273,68 @@ void JsonSettingsService::startNext(const std::shared_ptr<Queue>& queue) {
   queue->running = true;
   toolkit::Promise<> promise = queue->waiting.front();
   queue->waiting.pop_front();
-  // The settings are encoded when the job starts, after its predecessor finished, so a job that
-  // waited carries every change made meanwhile.
-  Job job{queue->file, encode(queue->values), queue->keepDamagedFile};
   {
     std::lock_guard lock(queue->mutex);
     queue->ioBusy = true;
   }
   std::weak_ptr<Queue> weak = queue;
-  queue->io->post([job = std::move(job), promise, weak, ui = queue->ui]() mutable {
-    std::optional<std::string> error = runJob(job);
+  queue->io->post([promise, weak, ui = queue->ui]() mutable {
+    std::optional<std::string> error;
     if (auto q = weak.lock()) {
+      error = q->write();
       std::lock_guard lock(q->mutex);
       q->ioBusy = false;
       q->finished.notify_all();
     }
     if (!ui) return;
-    ui->post([promise = std::move(promise), error = std::move(error), weak,
-              kept = job.keepDamagedFile]() mutable {
-      auto q = weak.lock();
-      if (q && kept && !error) q->keepDamagedFile = false;
+    ui->post([promise = std::move(promise), error = std::move(error), weak]() mutable {
       if (error) {
         promise.fail(*error);
       } else {
         promise.succeed();
       }
-      if (q) startNext(q);
+      if (auto q = weak.lock()) startNext(q);
     });
   });
 }
 
-std::optional<std::string> JsonSettingsService::runJob(const Job& job) {
-  const std::string temporary = withExtension(job.file, ".json.tmp");
-  file_ops::Result written = file_ops::writeFileDurably(temporary, job.text);
+// One write job: takes every change handed over so far, so a job that waited carries them all.
+std::optional<std::string> JsonSettingsService::Queue::write() {
+  std::vector<std::pair<std::string, std::string>> changes;
+  {
+    std::lock_guard lock(mutex);
+    changes.swap(pending);
+  }
+  for (auto& [key, value] : changes) document.set(std::move(key), std::move(value));
+  const std::string text = encode(document.object);
+
+  // Through a link to its target, with the temporary file beside the target: the link stays.
+  const std::string target = followLinks ? file_ops::resolveLinks(file) : file;
+  const std::string temporary = target + ".tmp";
+  file_ops::Result written = file_ops::writeFileDurably(temporary, text);
   if (!written.ok) return written.error;
 
-  if (job.keepDamagedFile && file_ops::exists(job.file)) {
+  if (setAside && file_ops::exists(target)) {
     // Keep what could not be loaded (a hand edit with one stray comma still holds the user's
-    // history) before the new text replaces it. An unreadable file is moved aside instead.
-    const std::string damaged = job.file + ".bad";
-    if (!file_ops::copyFile(job.file, damaged).ok) {
-      file_ops::Result moved = file_ops::replaceFile(job.file, damaged);
-      if (!moved.ok) return "cannot keep the damaged settings file: " + moved.error;
+    // history) under a name of its own: an earlier damaged file is never replaced.
+    file_ops::Result moved = file_ops::Result::failure("no free name");
+    std::string kept;
+    for (int n = 0; n < 1000 && !moved.ok; ++n) {
+      kept = target + (n == 0 ? ".bad" : ".bad." + std::to_string(n));
+      moved = file_ops::moveWithoutReplacing(target, kept);
+      if (!moved.ok && !moved.alreadyExists) break;
     }
+    if (!moved.ok) {
+      file_ops::removeFile(temporary);
+      return "cannot keep the damaged settings file: " + moved.error;
+    }
+    say("the settings file that could not be loaded is kept as " + kept);
   }
+  setAside = false;
 
-  file_ops::Result renamed = file_ops::replaceFile(temporary, job.file);
+  file_ops::Result renamed = file_ops::replaceFile(temporary, target);
   if (renamed.ok) return std::nullopt;
-  file_ops::Result copied = file_ops::copyFile(temporary, job.file);
+  file_ops::Result copied = file_ops::copyFile(temporary, target);
   if (!copied.ok) return copied.error;
   file_ops::Result removed = file_ops::removeFile(temporary);
   if (!removed.ok) return removed.error;
@@ -194,6 +343,12 @@ std::optional<std::string> JsonSettingsService::runJob(const Job& job) {
 
 std::string JsonSettingsService::encode(const ordered_json& values) {
   return values.dump(2, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+ordered_json JsonSettingsService::decode(const std::string& text) {
+  Builder builder;
+  ordered_json::sax_parse(text, &builder);
+  return builder.result().object;
 }
 
 }  // namespace korvel
