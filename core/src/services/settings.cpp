@@ -33,6 +33,14 @@ struct IndexedObject {
   ordered_json object = ordered_json::object();
   std::unordered_map<std::string, size_t> index;
 
+  const ordered_json* find(const std::string& key) const {
+    const auto at = index.find(key);
+    if (at == index.end()) return nullptr;
+    return &(object.get_ref<const ordered_json::object_t&>().begin() +
+             static_cast<std::ptrdiff_t>(at->second))
+                ->second;
+  }
+
   void set(std::string key, ordered_json value) {
     auto& members = object.get_ref<ordered_json::object_t&>();
     auto [at, added] = index.try_emplace(key, members.size());
@@ -45,7 +53,9 @@ struct IndexedObject {
   }
 };
 
-// Builds the document from the parser's events without the ordered map's lookups.
+// Builds the document from the parser's events without the ordered map's lookups. An object's
+// members gather in a vector of movable pairs first (the map's pairs have constant keys, which
+// every growth of the map would copy) and move into the map once, when the object closes.
 class Builder {
  public:
   using number_integer_t = ordered_json::number_integer_t;
@@ -80,25 +90,39 @@ class Builder {
 
  private:
   struct Open {
-    IndexedObject value;  // an array in `object` when it is one
+    bool isObject = true;
+    std::vector<std::pair<std::string, ordered_json>> members;
+    std::unordered_map<std::string, size_t> index;
+    ordered_json::array_t elements;
     std::string key;
   };
 
   bool open(bool isObject) {
     if (stack_.size() >= kMaxDepth) throw std::runtime_error("settings nested too deeply");
     stack_.emplace_back();
-    if (!isObject) stack_.back().value.object = ordered_json::array();
+    stack_.back().isObject = isObject;
     return true;
   }
 
   bool close() {
     Open done = std::move(stack_.back());
     stack_.pop_back();
+    IndexedObject value;
+    if (done.isObject) {
+      auto& members = value.object.get_ref<ordered_json::object_t&>();
+      members.reserve(done.members.size());
+      for (auto& member : done.members) {
+        members.emplace_back(std::move(member.first), std::move(member.second));
+      }
+      value.index = std::move(done.index);
+    } else {
+      value.object = std::move(done.elements);
+    }
     if (stack_.empty()) {
-      root_ = std::move(done.value);
+      root_ = std::move(value);
       return true;
     }
-    return add(std::move(done.value.object));
+    return add(std::move(value.object));
   }
 
   bool add(ordered_json value) {
@@ -107,10 +131,15 @@ class Builder {
       return true;
     }
     Open& parent = stack_.back();
-    if (parent.value.object.is_array()) {
-      parent.value.object.get_ref<ordered_json::array_t&>().push_back(std::move(value));
+    if (!parent.isObject) {
+      parent.elements.push_back(std::move(value));
+      return true;
+    }
+    auto [at, added] = parent.index.try_emplace(parent.key, parent.members.size());
+    if (added) {
+      parent.members.emplace_back(std::move(parent.key), std::move(value));
     } else {
-      parent.value.set(std::move(parent.key), std::move(value));
+      parent.members[at->second].second = std::move(value);
     }
     return true;
   }
@@ -135,8 +164,11 @@ struct JsonSettingsService::Queue {
   std::deque<toolkit::Promise<>> waiting;
   bool running = false;
 
+  // The file as loaded: read by the UI thread, copied by the first write job.
+  std::shared_ptr<const IndexedObject> loaded;
   // The job in progress.
   IndexedObject document;
+  bool copiedLoaded = false;
   bool setAside = false;
 
   std::mutex mutex;
@@ -216,14 +248,9 @@ void JsonSettingsService::_loadSync() {
       break;
     case file_ops::ReadStatus::kOk:
       try {
-        IndexedObject document;
         Builder builder;
         ordered_json::sax_parse(read.bytes, &builder);
-        document = builder.result();
-        for (const auto& [key, value] : document.object.items()) {
-          if (value.is_string()) strings_.emplace(key, value.get<std::string>());
-        }
-        queue_->document = std::move(document);
+        queue_->loaded = std::make_shared<const IndexedObject>(builder.result());
         return;
       } catch (const std::exception& e) {
         loadError_ = e.what();
@@ -245,9 +272,11 @@ toolkit::Completion JsonSettingsService::setString(const std::string& key,
 }
 
 std::optional<std::string> JsonSettingsService::_get(const std::string& key) const {
-  const auto it = strings_.find(key);
-  if (it == strings_.end()) return std::nullopt;
-  return it->second;
+  if (const auto it = strings_.find(key); it != strings_.end()) return it->second;
+  if (!queue_->loaded) return std::nullopt;
+  const ordered_json* value = queue_->loaded->find(key);
+  if (!value || !value->is_string()) return std::nullopt;
+  return value->get<std::string>();
 }
 
 toolkit::Completion JsonSettingsService::_set(const std::string& key, const std::string& value) {
@@ -304,6 +333,11 @@ std::optional<std::string> JsonSettingsService::Queue::write() {
   {
     std::lock_guard lock(mutex);
     changes.swap(pending);
+  }
+  if (!copiedLoaded) {
+    // Here rather than at the load: a large file's copy costs the UI thread nothing.
+    if (loaded) document = *loaded;
+    copiedLoaded = true;
   }
   for (auto& [key, value] : changes) document.set(std::move(key), std::move(value));
   const std::string text = encode(document.object);

@@ -28,10 +28,11 @@ class SettingsService {
 // Settings kept in "settings.json" in one folder: loaded once at construction, rewritten whole
 // through "settings.json.tmp" on every change, one write after another in call order.
 //
-// Threads: getString and setString run on the UI thread and touch only a table of the text
-// values. The whole document, with every key in its order, belongs to the write jobs: each job
-// takes the changes made so far and encodes and writes on `io`, so a large file never holds up the
-// UI thread. Each job's outcome comes back through `ui`, where the next queued job then starts.
+// Threads: getString and setString run on the UI thread; they read the file as loaded (never
+// changed after the load) and a table of the values stored since. The document that is written,
+// every key in its order, belongs to the write jobs: each job takes the changes made so far and
+// encodes and writes on `io`, so a large file never holds up the UI thread. Each job's outcome
+// comes back through `ui`, where the next queued job then starts.
 //
 // A file that is damaged or larger than kMaxFileSize is set aside under a free name
 // ("settings.json.bad", "settings.json.bad.1", ...) before the first write replaces it. A file
@@ -92,6 +93,7 @@ class JsonSettingsService final : public SettingsService {
   std::optional<std::string> loadError_;
   std::optional<std::string> memoryOnly_;
   bool followLinks_ = true;
+  // Text values stored in this run; the rest are read from the file as it was loaded.
   std::unordered_map<std::string, std::string> strings_;
   std::shared_ptr<Queue> queue_;
   std::shared_ptr<toolkit::TaskRunner> ownIo_;

@@ -31,10 +31,7 @@ start_dapplet() {
   (cd / && exec "$work/install/ostrel") >"$work/out" 2>"$work/err" &
   ostrel_pid=$!
   pids+=("$ostrel_pid")
-  local started
-  started=$(date +%s%N)
   wait_for 20 has_window Dapplet || fail "no window titled Dapplet"
-  window_ms=$((($(date +%s%N) - started) / 1000000))
   wid=$(window_named Dapplet)
   sleep 0.5
 }
@@ -43,8 +40,12 @@ start_dapplet() {
 pick_and_terminate() {
   printf 'before' | xclip -selection clipboard -loops 1 >/dev/null 2>&1
   xdotool windowactivate --sync "$wid" 2>/dev/null
-  xdotool key space
-  wait_for 5 eval '[ "$(clipboard)" != before ] && [ -n "$(clipboard)" ]' || fail "Space picked nothing"
+  # Space picks the preview, which the first sample after the start brings: until then, again.
+  local tries=0
+  until xdotool key space && wait_for 1 eval '[ "$(clipboard)" != before ] && [ -n "$(clipboard)" ]'; do
+    tries=$((tries + 1))
+    [ "$tries" -ge 10 ] && fail "Space picked nothing"
+  done
   picked=$(clipboard)
   kill -TERM "$ostrel_pid"
   wait "$ostrel_pid"
@@ -58,7 +59,6 @@ mkdir -p "$folder"
 awk 'BEGIN { printf "{"; for (i = 0; i < 200000; i++) printf "\"key%d\": \"value %d\",", i, i;
              printf "\"last\": \"kept\"}" }' >"$settings"
 start_dapplet
-echo "# 200 000 keys: the window was there after ${window_ms} ms"
 pick_and_terminate
 [ "$rc" = 0 ] || fail "SIGTERM ended the program with exit code $rc"
 history_in "$settings" | grep -qF "$picked" || fail "the pick $picked is not in settings.json"
