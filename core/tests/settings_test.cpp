@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -130,7 +131,18 @@ TEST_F(SettingsTest, DamagedFilesLoadEmptyAndAreKeptBesideTheNewOne) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
     writeBytes(folder.path() / "settings.json", c.bytes);
+    ::testing::internal::CaptureStderr();
     auto store = std::make_unique<JsonSettingsService>(folder.str(), ui);
+    // One line of readable text, whatever bytes the parser stopped at.
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(std::all_of(said.begin(), said.end(), [](char ch) {
+      return ch == '\n' ||
+             (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F &&
+              static_cast<unsigned char>(ch) < 0xF8 && static_cast<unsigned char>(ch) != 0xC0 &&
+              static_cast<unsigned char>(ch) != 0xC1);
+    })) << said;
+    EXPECT_EQ(said.find('\xff'), std::string::npos);
     EXPECT_FALSE(store->getString("locale"));
     EXPECT_TRUE(store->loadError());
     EXPECT_EQ(readBytes(folder.path() / "settings.json"), c.bytes) << "untouched until a write";

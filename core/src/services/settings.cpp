@@ -22,8 +22,38 @@ namespace {
 // and refusing it keeps the recursive encoder away from a stack overflow.
 constexpr int kMaxDepth = 256;
 
+// The parser's messages quote the bytes it stopped at: control codes and broken UTF-8 become
+// "?", so that the line stays one readable line of text.
+std::string printable(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    size_t length = c < 0x80           ? 1
+                    : (c >> 5) == 0x6  ? 2
+                    : (c >> 4) == 0xE  ? 3
+                    : (c >> 3) == 0x1E ? 4
+                                       : 0;
+    if (length > 1 && i + length <= text.size()) {
+      for (size_t k = 1; k < length; ++k) {
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) length = 0;
+      }
+    } else if (length > 1) {
+      length = 0;
+    }
+    if (length == 0 || (length == 1 && (c < 0x20 || c == 0x7F))) {
+      out += '?';
+      ++i;
+    } else {
+      out.append(text, i, length);
+      i += length;
+    }
+  }
+  return out;
+}
+
 void say(const std::string& line) {
-  std::fprintf(stderr, "settings: %s\n", line.c_str());
+  std::fprintf(stderr, "settings: %s\n", printable(line).c_str());
   std::fflush(stderr);
 }
 
