@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -130,7 +131,18 @@ TEST_F(SettingsTest, DamagedFilesLoadEmptyAndAreKeptBesideTheNewOne) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
     writeBytes(folder.path() / "settings.json", c.bytes);
+    ::testing::internal::CaptureStderr();
     auto store = std::make_unique<JsonSettingsService>(folder.str(), ui);
+    // One line of readable text, whatever bytes the parser stopped at.
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(std::all_of(said.begin(), said.end(), [](char ch) {
+      return ch == '\n' ||
+             (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F &&
+              static_cast<unsigned char>(ch) < 0xF8 && static_cast<unsigned char>(ch) != 0xC0 &&
+              static_cast<unsigned char>(ch) != 0xC1);
+    })) << said;
+    EXPECT_EQ(said.find('\xff'), std::string::npos);
     EXPECT_FALSE(store->getString("locale"));
     EXPECT_TRUE(store->loadError());
     EXPECT_EQ(readBytes(folder.path() / "settings.json"), c.bytes) << "untouched until a write";
@@ -142,26 +154,78 @@ TEST_F(SettingsTest, DamagedFilesLoadEmptyAndAreKeptBesideTheNewOne) {
     EXPECT_EQ(readBytes(folder.path() / "settings.json"), "{\n  \"themeMode\": \"dark\"\n}");
 
     // Only the file that could not be loaded is kept: later writes leave the copy alone.
-    writeBytes(folder.path() / "settings.json.bad", "older");
     settle(store->setString("themeMode", "light"));
-    EXPECT_EQ(readBytes(folder.path() / "settings.json.bad"), "older");
+    EXPECT_EQ(readBytes(folder.path() / "settings.json.bad"), c.bytes);
+    EXPECT_FALSE(fs::exists(folder.path() / "settings.json.bad.1"));
   }
 }
 
-TEST_F(SettingsTest, AHugeFileDoesNotBringTheStoreDown) {
-  // 100 MB: one long text value.
+TEST_F(SettingsTest, AFileOverTheLimitIsSetAsideLikeADamagedOne) {
+  // 100 MB: one long text value, far over what settings ever need.
   std::string bytes = "{\"locale\": \"en\", \"blob\": \"" + std::string(100 << 20, 'z') + "\"}";
   writeBytes(dir.path() / "settings.json", bytes);
+  const size_t size = bytes.size();
   bytes.clear();
   bytes.shrink_to_fit();
   auto store = open();
-  EXPECT_EQ(store->getString("locale"), "en");
-  EXPECT_EQ(store->getString("blob")->size(), size_t{100} << 20);
+  EXPECT_FALSE(store->getString("locale"));
+  EXPECT_TRUE(store->loadError());
+  EXPECT_EQ(fs::file_size(dir.path() / "settings.json"), size) << "untouched until a write";
   auto done = store->setString("locale", "de");
   settle(done);
-  EXPECT_FALSE(done.failed());
-  EXPECT_EQ(fs::file_size(dir.path() / "settings.json"),
-            (size_t{100} << 20) + 34);  // "{\n  \"locale\": \"de\",\n  \"blob\": \"...\"\n}"
+  EXPECT_FALSE(done.failed()) << done.error().value_or("");
+  EXPECT_EQ(fs::file_size(dir.path() / "settings.json.bad"), size);
+  EXPECT_EQ(settingsText(), "{\n  \"locale\": \"de\"\n}");
+}
+
+TEST_F(SettingsTest, ManyKeysLoadWholeAndKeepTheirOrderOnRewrite) {
+  // Keys in an order that is neither sorted nor hashed, one of them given twice: the first place
+  // and the last value count, as for any JSON object read in order.
+  constexpr int kKeys = 200000;
+  std::string bytes = "{";
+  for (int i = 0; i < kKeys; ++i) {
+    const int n = (i * 7919) % kKeys;
+    bytes += "\"k" + std::to_string(n) + "\": \"" + std::to_string(i) + "\",";
+  }
+  bytes += "\"k0\": \"again\", \"nested\": {\"b\": 1, \"a\": 2, \"b\": 3}}";
+  writeBytes(dir.path() / "settings.json", bytes);
+  auto store = open();
+  ASSERT_FALSE(store->loadError()) << *store->loadError();
+  EXPECT_EQ(store->getString("k0"), "again");
+  EXPECT_EQ(store->getString("k7919"), "1");
+  settle(store->setString("k7919", "changed"));
+
+  const std::string text = settingsText();
+  EXPECT_EQ(nlohmann::json::parse(text).size(), size_t{kKeys} + 1);
+  // The first two keys of the file first, the nested object last, as they came.
+  EXPECT_TRUE(text.starts_with("{\n  \"k0\": \"again\",\n  \"k7919\": \"changed\",\n  \"k"));
+  const std::string tail = "\"nested\": {\n    \"b\": 3,\n    \"a\": 2\n  }\n}";
+  EXPECT_TRUE(text.ends_with(tail));
+}
+
+TEST_F(SettingsTest, EveryDamagedFileIsKeptUnderANameOfItsOwn) {
+  for (int round = 0; round < 3; ++round) {
+    writeBytes(dir.path() / "settings.json", "damaged " + std::to_string(round));
+    auto store = open();
+    EXPECT_TRUE(store->loadError());
+    settle(store->setString("locale", "de"));
+  }
+  EXPECT_EQ(readBytes(dir.path() / "settings.json.bad"), "damaged 0");
+  EXPECT_EQ(readBytes(dir.path() / "settings.json.bad.1"), "damaged 1");
+  EXPECT_EQ(readBytes(dir.path() / "settings.json.bad.2"), "damaged 2");
+  EXPECT_EQ(settingsText(), "{\n  \"locale\": \"de\"\n}");
+}
+
+TEST_F(SettingsTest, AStoreToldToStayInMemoryNeitherReadsNorWrites) {
+  writeBytes(dir.path() / "settings.json", "{\"locale\": \"fr\"}");
+  JsonSettingsService::Options options;
+  options.memoryOnly = "the folder is not private";
+  JsonSettingsService store(dir.str(), ui, nullptr, options);
+  EXPECT_FALSE(store.getString("locale"));
+  auto done = store.setString("locale", "de");
+  EXPECT_TRUE(done.failed());
+  EXPECT_EQ(store.getString("locale"), "de");
+  EXPECT_EQ(settingsText(), "{\"locale\": \"fr\"}");
 }
 
 TEST_F(SettingsTest, AnUnusableFolderKeepsValuesInMemoryAndReportsEveryWrite) {
@@ -201,6 +265,17 @@ TEST_F(SettingsTest, ChangesStillQueuedAtExitAreWritten) {
     // No outcome is ever handed back: the UI loop has already stopped.
   }
   EXPECT_EQ(settingsText(), "{\n  \"n\": \"4\"\n}");
+}
+
+TEST_F(SettingsTest, AStoreDestroyedRightAfterAWriteNeverEndsItsWorkerFromThatWorker) {
+  // The worker lets go of the store's state just after reporting the job finished; if that were
+  // the last hold on the worker itself, the worker would join itself (std::terminate).
+  // Without the mend this ended the process within a few dozen rounds.
+  for (int i = 0; i < 200; ++i) {
+    auto store = open();
+    store->setString("n", std::to_string(i));
+  }
+  EXPECT_EQ(settingsText(), "{\n  \"n\": \"199\"\n}");
 }
 
 TEST_F(SettingsTest, SettingsSurviveARestart) {

@@ -31,6 +31,18 @@ void OpenDebugConsole() {
   engine::win32::ResyncOutputStreams();
 }
 
+// A console's close, logoff or shutdown ends the process as soon as the handler returns, and
+// Ctrl+C would end it at once: the window is closed instead, as a person would, and the handler
+// waits until the shutdown (with the last settings write) is done.
+HWND mainWindow = nullptr;
+HANDLE shutDown = nullptr;
+
+BOOL WINAPI OnConsoleEvent(DWORD) {
+  if (!mainWindow || !PostMessageW(mainWindow, WM_CLOSE, 0, 0)) return FALSE;
+  WaitForSingleObject(shutDown, 10000);
+  return TRUE;
+}
+
 }  // namespace
 
 int APIENTRY wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -50,6 +62,9 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     return 1;
   }
   window->SetExitOnClose(true);
+  shutDown = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  mainWindow = window->windowHandle();
+  SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -59,5 +74,7 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   CoUninitialize();
   window.reset();
+  mainWindow = nullptr;
+  if (shutDown) SetEvent(shutDown);
   return 0;
 }

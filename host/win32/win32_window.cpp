@@ -108,6 +108,11 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam, LPA
       Teardown();
       if (exitOnClose_) PostQuitMessage(0);
       return 0;
+    case WM_ENDSESSION:
+      // The session ends once this returns: shut down now, as a close does, so that the last
+      // settings write reaches the disk.
+      if (wparam) DestroyWindow(window);
+      return 0;
     case WM_DPICHANGED: {
       const auto* suggested = reinterpret_cast<const RECT*>(lparam);
       SetWindowPos(window, nullptr, suggested->left, suggested->top,

@@ -1,7 +1,11 @@
 // ostrel for Linux: opens the top-level window with the engine and the application inside it,
 // and runs the loop until the window is closed.
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <clocale>
 #include <filesystem>
@@ -18,6 +22,31 @@ std::filesystem::path ExecutableFolder() {
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::current_path(error) : self.parent_path();
+}
+
+// The write end of the pipe through which an ending signal reaches the loop.
+int signalPipeWrite = -1;
+
+void OnEndingSignal(int) {
+  const int saved = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t ignored = write(signalPipeWrite, &byte, 1);
+  errno = saved;
+}
+
+// SIGTERM (logout, kill), SIGINT and SIGHUP end the loop as closing the window does, so the
+// application shuts down as usual and its last settings write reaches the disk. The handler is
+// reset once used: a second signal ends a stuck shutdown the hard way. Returns the read end.
+int CatchEndingSignals() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+  signalPipeWrite = fds[1];
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+  return fds[0];
 }
 
 // A failed request (a window gone in the meantime, a focus the server refuses) is no reason
@@ -40,6 +69,8 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   {
     engine::x11::RunLoop loop(display);
+    const int signalRead = CatchEndingSignals();
+    if (signalRead >= 0) loop.addWatch(signalRead, [&loop] { loop.quit(); });
     EngineHostWindow window(display, loop, project);
     if (!window.Open("ostrel", {10, 10}, {1280, 720})) {
       exitCode = 1;

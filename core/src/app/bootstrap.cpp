@@ -12,15 +12,20 @@ std::string KorvelBootstrap::joinPath(const std::string& first, const std::strin
 }
 
 std::string KorvelBootstrap::settingsDirectory(const std::string& id) {
+  return settingsFolder(id).path;
+}
+
+KorvelBootstrap::SettingsFolder KorvelBootstrap::settingsFolder(const std::string& id) {
   const char separator = platform::pathSeparator();
-  std::string base;
   if (auto dataDir = platform::environmentVariable("KORVEL_DATA_DIR");
       dataDir && !dataDir->empty()) {
-    base = *dataDir;
-  } else {
-    base = joinPath(platform::applicationDataRoot(), "Korvel", separator);
+    return {joinPath(*dataDir, id, separator), std::nullopt};
   }
-  return joinPath(base, id, separator);
+  platform::DataRoot root = platform::applicationDataRoot();
+  SettingsFolder folder{joinPath(joinPath(root.path, "Korvel", separator), id, separator),
+                        std::nullopt};
+  if (root.temporary) folder.privateRoot = root.path;
+  return folder;
 }
 
 }  // namespace korvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,14 @@ class KorvelBootstrap {
   // not empty; otherwise the application-data root joined with "Korvel" and `id`. Does not touch
   // the file system.
   static std::string settingsDirectory(const std::string& id);
+
+  // The settings folder, and when it lies in the per-user temporary folder, that folder, which
+  // must be private before the settings may go there.
+  struct SettingsFolder {
+    std::string path;
+    std::optional<std::string> privateRoot;
+  };
+  static SettingsFolder settingsFolder(const std::string& id);
 
   // Joins two path parts the Windows way, with `separator` between them: an empty first part
   // gives the second alone; a first part already ending in a separator is not given another.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/src/app/korvel_app.h"
+#include "core/src/platform/environment.h"
 #include "core/src/services/settings.h"
 #include "plugins/window_manager/window_options.h"
 #include "toolkit/src/core/app.h"
@@ -104,10 +105,17 @@ toolkit::Completion KorvelBootstrap::run(toolkit::Engine& engine, AppSpec spec, 
         Running& r = running();
         onShutdown(nullptr);  // a previous run on another engine (tests) ends here
         try {
-          const std::string folder = KorvelBootstrap::settingsDirectory(shared->id);
+          const auto folder = KorvelBootstrap::settingsFolder(shared->id);
+          JsonSettingsService::Options options;
+          if (folder.privateRoot) {
+            // A shared temporary folder: only a folder of this user's own, and no links.
+            options.followLinks = false;
+            options.memoryOnly = platform::preparePrivateFolder(*folder.privateRoot);
+          }
           // Loads settings.json here, so that the first frame already has the stored choices.
           r.settings = std::make_shared<JsonSettingsService>(
-              folder, std::make_shared<toolkit::EngineTaskRunner>(engine));
+              folder.path, std::make_shared<toolkit::EngineTaskRunner>(engine), nullptr,
+              std::move(options));
         } catch (const std::exception& e) {
           started.fail(std::string("the settings store could not be opened: ") + e.what());
           return;

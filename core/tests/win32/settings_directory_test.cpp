@@ -48,6 +48,10 @@ TEST(SettingsDirectoryTest, FollowsTheWindowsRules) {
   ASSERT_EQ(tempPath.back(), L'\\');
   EXPECT_EQ(KorvelBootstrap::settingsDirectory("dapplet"),
             platform::toUtf8(tempPath) + "Korvel\\dapplet");
+  // An empty APPDATA too: never a folder relative to the current one.
+  setVariable(L"APPDATA", L"");
+  EXPECT_EQ(KorvelBootstrap::settingsDirectory("dapplet"),
+            platform::toUtf8(tempPath) + "Korvel\\dapplet");
 
   setVariable(L"KORVEL_DATA_DIR", savedData ? platform::toWide(*savedData).c_str() : nullptr);
   setVariable(L"APPDATA", savedAppData ? platform::toWide(*savedAppData).c_str() : nullptr);

@@ -34,6 +34,28 @@ TEST(SettingsReplaceTest, FallsBackToACopyWhenTheRenameIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.json.tmp"));
 }
 
+// Another program holding settings.json without read sharing (a sharing violation) is no sign of
+// damage: the file is left exactly as it is, and the run keeps its settings in memory.
+TEST(SettingsReplaceTest, AFileHeldByAnotherProgramIsLeftAlone) {
+  testing::TempFolder dir;
+  testing::writeBytes(dir.path() / "settings.json", "{\"locale\": \"fr\"}");
+  const std::wstring file = platform::toWide(dir / "settings.json");
+  HANDLE holder = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  {
+    auto ui = std::make_shared<toolkit::ManualTaskRunner>();
+    JsonSettingsService store(dir.str(), ui);
+    EXPECT_TRUE(store.memoryOnly());
+    auto done = store.setString("locale", "de");
+    EXPECT_TRUE(done.failed());
+    EXPECT_EQ(store.getString("locale"), "de");
+  }
+  CloseHandle(holder);
+  EXPECT_EQ(testing::readBytes(dir.path() / "settings.json"), "{\"locale\": \"fr\"}");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.json.bad"));
+}
+
 // The store's paths use backslashes, as Windows programs do.
 TEST(SettingsReplaceTest, TheFilePathUsesABackslash) {
   testing::TempFolder dir;

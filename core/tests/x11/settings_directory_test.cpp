@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,7 +29,9 @@ TEST(SettingsDirectoryTest, FollowsTheLinuxChainOfFolders) {
       {std::nullopt, std::nullopt, "", "/h", "/h/.config/Korvel/dapplet"},
       {std::nullopt, std::nullopt, std::nullopt, "/h/", "/h/.config/Korvel/dapplet"},
       {std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-       (std::filesystem::temp_directory_path() / "Korvel" / "dapplet").string()},
+       (std::filesystem::temp_directory_path() / ("korvel-" + std::to_string(geteuid())) /
+        "Korvel" / "dapplet")
+           .string()},
   };
   for (const auto& c : cases) {
     environment.set("KORVEL_DATA_DIR", c.dataDir);

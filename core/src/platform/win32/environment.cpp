@@ -21,11 +21,28 @@ std::optional<std::string> environmentVariable(const std::string& name) {
   return toUtf8(value);
 }
 
-std::string applicationDataRoot() {
-  if (auto appData = environmentVariable("APPDATA")) return *appData;
+DataRoot applicationDataRoot() {
+  // An empty APPDATA would put the folder below the current directory.
+  if (auto appData = environmentVariable("APPDATA"); appData && !appData->empty()) {
+    return {*appData};
+  }
   wchar_t buffer[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
-  return toUtf8(std::wstring(buffer, length));
+  return {toUtf8(std::wstring(buffer, length)), true};
+}
+
+// The temporary folder of a Windows user is that user's own (its access list says so); only a
+// link put in its place is refused.
+std::optional<std::string> preparePrivateFolder(const std::string& path) {
+  const std::wstring wide = toWide(path);
+  if (!CreateDirectoryW(wide.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    return "cannot create " + path;
+  }
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return "cannot look at " + path;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return path + " is a link";
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return path + " is not a folder";
+  return std::nullopt;
 }
 
 char pathSeparator() { return '\\'; }

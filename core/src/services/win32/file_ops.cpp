@@ -33,34 +33,69 @@ Result failure(const std::string& what, const std::string& path) {
 
 }  // namespace
 
-ReadResult readFile(const std::string& path) {
+ReadResult readFile(const std::string& path, const ReadOptions& options) {
   ReadResult result;
-  HANDLE file = CreateFileW(toWide(path).c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const auto unavailable = [&](const std::string& why) {
+    result.status = ReadStatus::kUnavailable;
+    result.error = why;
+    return result;
+  };
+  HANDLE file = CreateFileW(
+      toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING,
+      FILE_ATTRIBUTE_NORMAL | (options.followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
-    result.status = (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
-                        ? ReadStatus::kMissing
-                        : ReadStatus::kFailed;
-    result.error = "cannot open " + path + ": " + systemMessage(code);
+    const std::string why = "cannot open " + path + ": " + systemMessage(code);
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+      result.status = ReadStatus::kMissing;
+      result.error = why;
+      return result;
+    }
+    // No permission, a sharing violation, a lock: someone else's moment, not damage.
+    return unavailable(why);
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+    CloseHandle(file);
+    return unavailable(path + " is not a regular file");
+  }
+  const unsigned long long size =
+      (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  if (size > options.limit) {
+    CloseHandle(file);
+    result.status = ReadStatus::kTooLarge;
+    result.error = path + " is larger than " + std::to_string(options.limit) + " bytes";
     return result;
   }
+  result.bytes.reserve(static_cast<size_t>(size));
   char buffer[65536];
   for (;;) {
     DWORD n = 0;
     if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) {
-      result.status = ReadStatus::kFailed;
-      result.error = "cannot read " + path + ": " + systemMessage(GetLastError());
+      const std::string why = "cannot read " + path + ": " + systemMessage(GetLastError());
+      CloseHandle(file);
       result.bytes.clear();
-      break;
+      return unavailable(why);
     }
     if (n == 0) break;
     result.bytes.append(buffer, n);
+    if (result.bytes.size() > options.limit) {
+      CloseHandle(file);
+      result.bytes.clear();
+      result.status = ReadStatus::kTooLarge;
+      result.error = path + " is larger than " + std::to_string(options.limit) + " bytes";
+      return result;
+    }
   }
   CloseHandle(file);
   return result;
 }
+
+// Links are rare on Windows and replacing one there needs rights most users lack: the path is
+// written as it is.
+std::string resolveLinks(const std::string& path) { return path; }
 
 Result createDirectories(const std::string& path) {
   // Walk the parents first; CreateDirectoryW makes one level at a time.
@@ -109,6 +144,16 @@ Result replaceFile(const std::string& from, const std::string& to) {
   if (!MoveFileExW(toWide(from).c_str(), toWide(to).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return failure("cannot rename onto", to);
+  }
+  return {};
+}
+
+Result moveWithoutReplacing(const std::string& from, const std::string& to) {
+  if (!MoveFileExW(toWide(from).c_str(), toWide(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const DWORD code = GetLastError();
+    Result result = Result::failure("cannot move to " + to + ": " + systemMessage(code));
+    result.alreadyExists = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
+    return result;
   }
   return {};
 }

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdio.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -41,29 +43,89 @@ void syncParentFolder(const std::string& path) {
 
 }  // namespace
 
-ReadResult readFile(const std::string& path) {
+ReadResult readFile(const std::string& path, const ReadOptions& options) {
   ReadResult result;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const auto unavailable = [&](const std::string& why) {
+    result.status = ReadStatus::kUnavailable;
+    result.error = why;
+    return result;
+  };
+  // Look before opening: opening a device can have effects of its own.
+  struct stat info;
+  const int looked =
+      options.followLinks ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+  if (looked != 0) {
+    if (errno == ENOENT) {
+      result.status = ReadStatus::kMissing;
+      result.error = describe("cannot open", path, errno);
+      return result;
+    }
+    return unavailable(describe("cannot look at", path, errno));
+  }
+  if (S_ISLNK(info.st_mode)) return unavailable(path + " is a link, which is not followed here");
+  if (!S_ISREG(info.st_mode)) return unavailable(path + " is not a regular file");
+
+  // Without blocking (a FIFO swapped in meanwhile would wait for a writer forever) and checked
+  // again on what was really opened.
+  const int fd = ::open(path.c_str(),
+                        O_RDONLY | O_NONBLOCK | O_CLOEXEC | (options.followLinks ? 0 : O_NOFOLLOW));
   if (fd < 0) {
-    result.status = errno == ENOENT ? ReadStatus::kMissing : ReadStatus::kFailed;
-    result.error = describe("cannot open", path, errno);
+    if (errno == ENOENT) {
+      result.status = ReadStatus::kMissing;
+      result.error = describe("cannot open", path, errno);
+      return result;
+    }
+    return unavailable(describe("cannot open", path, errno));
+  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return unavailable(path + " is not a regular file");
+  }
+  if (static_cast<unsigned long long>(info.st_size) > options.limit) {
+    ::close(fd);
+    result.status = ReadStatus::kTooLarge;
+    result.error = path + " is larger than " + std::to_string(options.limit) + " bytes";
     return result;
   }
+  result.bytes.reserve(static_cast<size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      result.status = ReadStatus::kFailed;
-      result.error = describe("cannot read", path, errno);
+      const int error = errno;
+      ::close(fd);
       result.bytes.clear();
-      break;
+      return unavailable(describe("cannot read", path, error));
     }
     result.bytes.append(buffer, static_cast<size_t>(n));
+    if (result.bytes.size() > options.limit) {
+      // Grew while being read.
+      ::close(fd);
+      result.bytes.clear();
+      result.status = ReadStatus::kTooLarge;
+      result.error = path + " is larger than " + std::to_string(options.limit) + " bytes";
+      return result;
+    }
   }
   ::close(fd);
   return result;
+}
+
+std::string resolveLinks(const std::string& path) {
+  std::filesystem::path current = path;
+  // The system's own limit on a chain of links.
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error)) || error) {
+      break;
+    }
+    const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+    if (error) break;
+    current = target.is_absolute() ? target : current.parent_path() / target;
+  }
+  return current.string();
 }
 
 Result createDirectories(const std::string& path) {
@@ -90,6 +152,25 @@ Result writeFileDurably(const std::string& path, const std::string& bytes) {
 Result replaceFile(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) {
     return Result::failure(describe("cannot rename onto", to, errno));
+  }
+  syncParentFolder(to);
+  return {};
+}
+
+Result moveWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) {
+      Result result = Result::failure(describe("cannot move to", to, errno));
+      result.alreadyExists = errno == EEXIST;
+      return result;
+    }
+    // A file system without the flag: a second name, then the first one goes.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+      Result result = Result::failure(describe("cannot move to", to, errno));
+      result.alreadyExists = errno == EEXIST;
+      return result;
+    }
+    ::unlink(from.c_str());
   }
   syncParentFolder(to);
   return {};
