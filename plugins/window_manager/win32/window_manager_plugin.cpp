@@ -64,8 +64,9 @@ void WindowManagerPlugin::handle(const std::string& method, const std::string& a
     }
     const bool only = claimSingleInstance(window, *id);
     reply(Result::success(only ? "true" : "false"));
-    // The second copy leaves without a window: the host ends when its window goes.
-    if (!only) DestroyWindow(window);
+    // The second copy leaves without a window: the host ends when its window goes. Closed from
+    // the message loop, not from inside this call, which the engine about to go is running.
+    if (!only) PostMessageW(window, WM_CLOSE, 0, 0);
   } else if (method == "focus") {
     SetForegroundWindow(window);
     reply(Result::success());
