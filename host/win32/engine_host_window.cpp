@@ -26,9 +26,11 @@ bool EngineHostWindow::OnWindowCreated() {
       *running.registrar(plugins::kWindowManagerPluginName));
 
   AttachContent(engine::win32::ViewWindow(*viewController_->view()));
-  running.setNextFrameCallback([this] { ShowNormal(); });
-  // The first frame may already be out; a fresh one makes sure the callback runs.
-  viewController_->forceRedraw();
+  // Shown once, with the application's first frame in it, painted before anything else runs.
+  running.afterFirstFrame([this] {
+    ShowNormal();
+    RedrawWindow(windowHandle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  });
   return true;
 }
 

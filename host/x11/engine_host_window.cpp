@@ -24,9 +24,8 @@ bool EngineHostWindow::OnWindowCreated() {
   plugins::x11::registerScreenInfoPlugin(*engine.registrar(plugins::kScreenInfoPluginName));
   plugins::x11::registerWindowManagerPlugin(*engine.registrar(plugins::kWindowManagerPluginName));
   AttachContent(viewController_->viewWindow());
-  engine.setNextFrameCallback([this] { ShowNormal(); });
-  // A frame is pending now, so the callback runs even if the first frame was drawn already.
-  viewController_->forceRedraw();
+  // Shown once, with the application's first frame at the window's final size in it.
+  engine.afterFirstFrame([this] { ShowNormal(); });
   viewController_->setAppearanceCallback([this](bool dark) { ApplyTitleBarTheme(dark); });
   return true;
 }

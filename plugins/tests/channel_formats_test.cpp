@@ -26,6 +26,23 @@ TEST(WindowOptionsTest, TravelsAsJsonAndBack) {
   EXPECT_FALSE(WindowOptions::fromJson("{"));
 }
 
+// The id goes into the names of a mutex and an X selection: only plain ids pass.
+TEST(SingleInstanceIdTest, TakesOnlyPlainApplicationIds) {
+  const struct {
+    const char* arguments;
+    std::optional<std::string> id;
+  } cases[] = {
+      {R"({"id":"dapplet"})", "dapplet"},      {R"({"id":"korvel.tool-2_x"})", "korvel.tool-2_x"},
+      {R"({"id":""})", std::nullopt},          {R"({"id":"Dapplet"})", std::nullopt},
+      {R"({"id":"a\\b"})", std::nullopt},      {R"({"id":"../a"})", std::nullopt},
+      {R"({"id":"a b"})", std::nullopt},       {R"({"id":7})", std::nullopt},
+      {R"({"name":"dapplet"})", std::nullopt}, {"not json", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SingleInstanceId(c.arguments), c.id) << c.arguments;
+  EXPECT_EQ(SingleInstanceId(R"({"id":")" + std::string(64, 'a') + "\"}"), std::string(64, 'a'));
+  EXPECT_EQ(SingleInstanceId(R"({"id":")" + std::string(65, 'a') + "\"}"), std::nullopt);
+}
+
 TEST(ScreenInfoTest, DisplaysTravelAsJsonAndBack) {
   const std::vector<Display> displays = {
       {"0", {0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1.0, true},

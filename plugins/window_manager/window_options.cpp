@@ -62,4 +62,19 @@ std::optional<WindowOptions> WindowOptions::fromJson(const std::string& text) {
   }
 }
 
+std::optional<std::string> SingleInstanceId(const std::string& arguments) {
+  const auto parsed = nlohmann::json::parse(arguments, nullptr, false);
+  if (!parsed.is_object() || !parsed.contains("id") || !parsed["id"].is_string()) {
+    return std::nullopt;
+  }
+  std::string id = parsed["id"].get<std::string>();
+  if (id.empty() || id.size() > 64) return std::nullopt;
+  for (const char c : id) {
+    const bool allowed =
+        (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+    if (!allowed) return std::nullopt;
+  }
+  return id;
+}
+
 }  // namespace plugins

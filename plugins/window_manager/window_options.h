@@ -12,6 +12,10 @@ namespace plugins {
 //   waitUntilReadyToShow   WindowOptions as JSON; answered once the options are applied
 //   show, focus            {}
 //   setAlwaysOnTop         {"value": true|false}
+//   claimSingleInstance    {"id": "dapplet"}; answers true for the only running copy of that
+//                          application in the session. Otherwise the running copy's window is
+//                          brought to the front, the answer is false and this copy's window is
+//                          closed, which ends the program with 0.
 inline constexpr const char* kWindowManagerChannel = "korvel/window_manager";
 inline constexpr const char* kWindowManagerPluginName = "WindowManagerPlugin";
 
@@ -42,5 +46,9 @@ struct WindowOptions {
   // Nothing when the text is not a JSON object of this shape.
   static std::optional<WindowOptions> fromJson(const std::string& json);
 };
+
+// The application id of a claimSingleInstance request: lower-case letters, digits, '.', '_' and
+// '-', at most 64; nothing for anything else, since it goes into names of system objects.
+std::optional<std::string> SingleInstanceId(const std::string& arguments);
 
 }  // namespace plugins

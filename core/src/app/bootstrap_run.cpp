@@ -1,6 +1,7 @@
 #include "core/src/app/bootstrap.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/src/app/korvel_app.h"
@@ -67,27 +68,42 @@ plugins::WindowOptions windowOptions(const AppSpec& spec) {
   return options;
 }
 
-// Initialise, then apply the options and, once they are, show and focus the window. Completes
-// when the options are applied or anything failed; never fails.
-toolkit::Completion setUpWindow(toolkit::Engine& engine, const AppSpec& spec) {
-  toolkit::Promise<> done;
+// Initialise, claim the one running copy, then apply the options and, once they are, show and
+// focus the window. Completes with false when another copy runs (it was brought to the front and
+// this one's window is going), else with true once the options are applied or anything failed.
+toolkit::Future<bool> setUpWindow(toolkit::Engine& engine, const AppSpec& spec) {
+  toolkit::Promise<bool> done;
   const std::string options = windowOptions(spec).toJson();
+  const std::string claim = nlohmann::json{{"id", spec.id}}.dump();
+  auto applyOptions = [&engine, done, options]() mutable {
+    callWindowManager(engine, "waitUntilReadyToShow", options)
+        .then([&engine, done](const auto& ready) mutable {
+          if (!std::holds_alternative<toolkit::AsyncError>(ready)) {
+            // The ready callback: start-up does not wait for it, nor hear of its failures.
+            callWindowManager(engine, "show", "{}").then([&engine](const auto& shown) {
+              if (std::holds_alternative<toolkit::AsyncError>(shown)) return;
+              callWindowManager(engine, "focus", "{}");
+            });
+          }
+          done.succeed(true);
+        });
+  };
   callWindowManager(engine, "ensureInitialized", "{}")
-      .then([&engine, done, options](const auto& initialized) mutable {
+      .then([&engine, done, claim, applyOptions](const auto& initialized) mutable {
         if (std::holds_alternative<toolkit::AsyncError>(initialized)) {
-          done.succeed();
+          done.succeed(true);
           return;
         }
-        callWindowManager(engine, "waitUntilReadyToShow", options)
-            .then([&engine, done](const auto& ready) mutable {
-              if (!std::holds_alternative<toolkit::AsyncError>(ready)) {
-                // The ready callback: start-up does not wait for it, nor hear of its failures.
-                callWindowManager(engine, "show", "{}").then([&engine](const auto& shown) {
-                  if (std::holds_alternative<toolkit::AsyncError>(shown)) return;
-                  callWindowManager(engine, "focus", "{}");
-                });
+        // Two copies would each keep their own history and overwrite each other's settings.
+        callWindowManager(engine, "claimSingleInstance", claim)
+            .then([done, applyOptions](const auto& claimed) mutable {
+              const auto* answer = std::get_if<std::string>(&claimed);
+              if (answer && *answer == "false") {
+                done.succeed(false);
+                return;
               }
-              done.succeed();
+              // Claimed, or a plugin that cannot tell: this copy runs.
+              applyOptions();
             });
       });
   return done.future();
@@ -101,7 +117,13 @@ toolkit::Completion KorvelBootstrap::run(toolkit::Engine& engine, AppSpec spec, 
   auto shared = std::make_shared<AppSpec>(std::move(spec));
   setUpWindow(engine, *shared)
       .then([&engine, shared, home = std::move(home), overrides = std::move(overrides),
-             started](const auto&) mutable {
+             started](const auto& goOn) mutable {
+        const auto* run = std::get_if<bool>(&goOn);
+        if (run && !*run) {
+          // Another copy runs: no settings, no frame; this one ends with its window.
+          started.succeed();
+          return;
+        }
         Running& r = running();
         onShutdown(nullptr);  // a previous run on another engine (tests) ends here
         try {

@@ -82,7 +82,10 @@ Path toPath(const EnginePath& p) {
 // The C entry points of the application interface.
 struct AppApiThunks {
   static void setCallbacks(EngineHandle* e, const EngineAppCallbacks* callbacks) {
-    self(e).callbacks_ = callbacks ? *callbacks : EngineAppCallbacks{};
+    Engine& engine = self(e);
+    engine.callbacks_ = callbacks ? *callbacks : EngineAppCallbacks{};
+    // A frame held back until the application could draw goes out now.
+    if (engine.callbacks_.onFrame && engine.frameRequested_) engine.requestFrame();
   }
   static void getMetrics(EngineHandle* e, EngineViewMetrics* out) {
     *out = self(e).backend_.metrics();
@@ -313,8 +316,12 @@ void Engine::reloadFonts() {
   forceRedraw();
 }
 
+void Engine::setPresentedHook(std::function<void()> hook) { presentedHook_ = std::move(hook); }
+
 void Engine::drawFrameIfRequested() {
-  if (frameRequested_) drawFrame();
+  // Nothing is presented before the application can draw: such a frame would be an empty one,
+  // and the window would be shown with it. The request stays until the application is there.
+  if (frameRequested_ && callbacks_.onFrame) drawFrame();
 }
 
 void Engine::drawFrame() {
@@ -344,6 +351,7 @@ void Engine::drawFrame() {
   lastFrame_ = std::move(list);
   backend_.present(framebuffer_);
   ++framesDrawn_;
+  if (presentedHook_) presentedHook_();
   if (nextFrameCallback_) std::exchange(nextFrameCallback_, nullptr)();
 }
 

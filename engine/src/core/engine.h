@@ -41,12 +41,15 @@ class Engine {
   // Input and system changes from the backend.
   void dispatch(const EngineEvent& event);
 
-  // Draws a frame now if one was requested.
+  // Draws a frame now if one was requested and the application has set its frame callback.
   void drawFrameIfRequested();
   // Schedules a frame even if nothing asked for one.
   void forceRedraw();
-  // Runs once, after the next frame has been presented.
+  // Runs once, after the next frame has been presented. Only the application's frames are
+  // presented: the callback waits until it has drawn.
   void setNextFrameCallback(std::function<void()> callback);
+  // Runs after every presented frame, before the next-frame callback; for the platform layer.
+  void setPresentedHook(std::function<void()> hook);
   void reloadFonts();
 
   TaskQueue& tasks() { return tasks_; }
@@ -77,6 +80,7 @@ class Engine {
   std::vector<std::string> arguments_;
   std::string localeText_;
   std::function<void()> nextFrameCallback_;
+  std::function<void()> presentedHook_;
   std::set<int> watches_;
   bool frameRequested_ = false;
   bool frameTaskPosted_ = false;

@@ -45,6 +45,10 @@ HWND Win32PluginRegistrar::topLevelWindow() const {
   return root;
 }
 
+void Win32PluginRegistrar::afterFirstFrame(std::function<void()> callback) {
+  engine_.afterFirstFrame(std::move(callback));
+}
+
 void Win32PluginRegistrar::addTopLevelMessageDelegate(TopLevelMessageDelegate delegate) {
   delegates_.push_back(std::move(delegate));
 }
@@ -72,6 +76,7 @@ bool Win32Engine::start(int width, int height) {
     return false;
   }
   core_ = std::make_unique<Engine>(clock_, *view_, nullptr);
+  core_->setPresentedHook([this] { framePresented(); });
   view_->setEngine(core_.get());
   loop_ = std::make_unique<RunLoop>(core_->tasks());
   if (!loop_->valid()) {
@@ -101,6 +106,23 @@ Win32PluginRegistrar* Win32Engine::registrar(const std::string& pluginName) {
 
 void Win32Engine::setNextFrameCallback(std::function<void()> callback) {
   if (core_) core_->setNextFrameCallback(std::move(callback));
+}
+
+void Win32Engine::afterFirstFrame(std::function<void()> callback) {
+  if (firstFrameOut_) {
+    callback();
+    return;
+  }
+  firstFrameWaiters_.push_back(std::move(callback));
+}
+
+void Win32Engine::framePresented() {
+  // Sizes set on a hidden window reach the view at once, so the first frame has the right one.
+  if (firstFrameOut_) return;
+  firstFrameOut_ = true;
+  auto waiters = std::move(firstFrameWaiters_);
+  firstFrameWaiters_.clear();
+  for (auto& waiter : waiters) waiter();
 }
 
 void Win32Engine::reloadFonts() {

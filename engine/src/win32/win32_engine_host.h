@@ -49,6 +49,10 @@ class Win32PluginRegistrar {
   // the view.
   HWND topLevelWindow() const;
 
+  // Runs once the application's first frame has been presented; at once if it has been. What
+  // shows the window waits for this.
+  void afterFirstFrame(std::function<void()> callback);
+
   // Offered every message of the top-level window, in registration order, before the engine
   // and the host.
   void addTopLevelMessageDelegate(TopLevelMessageDelegate delegate);
@@ -76,6 +80,8 @@ class Win32Engine {
   Win32PluginRegistrar* registrar(const std::string& pluginName);
   // Runs once, on the UI thread, after the next frame has been presented.
   void setNextFrameCallback(std::function<void()> callback);
+  // Runs once the application's first frame has been presented; at once if it has been.
+  void afterFirstFrame(std::function<void()> callback);
   // Fonts were added to or removed from the system.
   void reloadFonts();
 
@@ -93,8 +99,11 @@ class Win32Engine {
   std::optional<LRESULT> handleTopLevelMessage(HWND window, UINT message, WPARAM wparam,
                                                LPARAM lparam);
   void stop();
+  void framePresented();
 
   EngineProject project_;
+  std::vector<std::function<void()>> firstFrameWaiters_;
+  bool firstFrameOut_ = false;
   SystemClock clock_;
   std::string startError_;
   std::unique_ptr<Win32View> view_;

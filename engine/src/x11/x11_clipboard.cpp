@@ -1,8 +1,22 @@
 #include "engine/src/x11/x11_clipboard.h"
 
 #include <X11/Xatom.h>
+#include <poll.h>
+
+#include <chrono>
 
 namespace engine::x11 {
+
+namespace {
+
+// How long the program waits at exit for a clipboard manager to take its text.
+constexpr int kHandOverMs = 1000;
+
+Bool isForWindow(Display*, XEvent* event, XPointer window) {
+  return event->xany.window == *reinterpret_cast<Window*>(window);
+}
+
+}  // namespace
 
 std::string latin1FromUtf8(const std::string& utf8) {
   std::string out;
@@ -47,7 +61,40 @@ Clipboard::Clipboard(Display* display)
   XSelectInput(display_, owner_, PropertyChangeMask);
 }
 
-Clipboard::~Clipboard() { XDestroyWindow(display_, owner_); }
+Clipboard::~Clipboard() {
+  handOverToManager();
+  XDestroyWindow(display_, owner_);
+}
+
+void Clipboard::handOverToManager() {
+  if (!owned_ || XGetSelectionOwner(display_, clipboard_) != owner_) return;
+  const Atom manager = XInternAtom(display_, "CLIPBOARD_MANAGER", False);
+  if (XGetSelectionOwner(display_, manager) == None) return;
+  // The targets to save, in a property of ours that the manager reads.
+  const Atom property = XInternAtom(display_, "_OSTREL_SAVE_TARGETS", False);
+  const Atom saved[] = {utf8_, XA_STRING};
+  XChangeProperty(display_, owner_, property, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(saved), 2);
+  XConvertSelection(display_, manager, XInternAtom(display_, "SAVE_TARGETS", False), property,
+                    owner_, serverTime());
+  XFlush(display_);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandOverMs);
+  for (;;) {
+    XEvent event;
+    Window window = owner_;
+    while (XCheckIfEvent(display_, &event, isForWindow, reinterpret_cast<XPointer>(&window))) {
+      // Its answer: saved or refused, either way the manager is done with us.
+      if (event.type == SelectionNotify && event.xselection.selection == manager) return;
+      handleEvent(event);
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) return;
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    poll(&connection, 1, static_cast<int>(left));
+  }
+}
 
 Time Clipboard::serverTime() {
   // ICCCM wants a real timestamp for ownership; a property change on our own window yields one

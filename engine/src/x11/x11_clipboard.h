@@ -8,10 +8,12 @@ namespace engine::x11 {
 
 // The CLIPBOARD selection, owned while the program has put text on it and served to other
 // programs as TARGETS, UTF8_STRING and STRING. X keeps no copy: the text lives here, so it is
-// there for others only while the program runs.
+// there for others only while the program runs, unless a clipboard manager runs: it is handed
+// the text at the end.
 class Clipboard {
  public:
   explicit Clipboard(Display* display);
+  // Hands the text to a clipboard manager, if there is one and we own the selection.
   ~Clipboard();
   Clipboard(const Clipboard&) = delete;
   Clipboard& operator=(const Clipboard&) = delete;
@@ -27,6 +29,9 @@ class Clipboard {
 
  private:
   void serve(const XSelectionRequestEvent& request);
+  // Asks the owner of CLIPBOARD_MANAGER to save our text (SAVE_TARGETS), serving its requests
+  // until it answers or a short time has passed.
+  void handOverToManager();
   Time serverTime();
 
   Display* display_;

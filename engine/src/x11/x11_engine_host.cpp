@@ -17,15 +17,10 @@ Display* X11PluginRegistrar::display() const { return engine_.display_; }
 Window X11PluginRegistrar::view() const { return engine_.view_->window(); }
 double X11PluginRegistrar::scale() const { return engine_.view_->metrics().scale; }
 
-Window X11PluginRegistrar::topLevelWindow() const {
-  // The host makes the view the only child of its top-level window; a view still beside the
-  // other top-level windows has none.
-  Window root = None, parent = None;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(engine_.display_, view(), &root, &parent, &children, &count)) return None;
-  if (children) XFree(children);
-  return parent == root ? None : parent;
+Window X11PluginRegistrar::topLevelWindow() const { return engine_.topLevelWindow(); }
+
+void X11PluginRegistrar::afterFirstFrame(std::function<void()> callback) {
+  engine_.afterFirstFrame(std::move(callback));
 }
 
 void X11PluginRegistrar::addEventFilter(std::function<bool(XEvent&)> filter) {
@@ -56,6 +51,48 @@ void X11Engine::setNextFrameCallback(std::function<void()> callback) {
   if (core_) core_->setNextFrameCallback(std::move(callback));
 }
 
+Window X11Engine::topLevelWindow() const {
+  // The host makes the view the only child of its top-level window; a view still beside the
+  // other top-level windows has none.
+  Window root = None, parent = None;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!view_ || !XQueryTree(display_, view_->window(), &root, &parent, &children, &count)) {
+    return None;
+  }
+  if (children) XFree(children);
+  return parent == root ? None : parent;
+}
+
+void X11Engine::afterFirstFrame(std::function<void()> callback) {
+  if (firstFrameOut_) {
+    callback();
+    return;
+  }
+  firstFrameWaiters_.push_back(std::move(callback));
+}
+
+void X11Engine::framePresented() {
+  if (firstFrameOut_) return;
+  // The application's start-up resizes the window before its first frame, and the view follows
+  // a moment later: a frame of the old size would show the window with the wrong picture.
+  const Window top = topLevelWindow();
+  XWindowAttributes window{};
+  const Framebuffer& frame = core_->framebuffer();
+  if (top != None && XGetWindowAttributes(display_, top, &window) &&
+      (window.width != frame.width() || window.height != frame.height())) {
+    // The view's new size brings the next frame.
+    XResizeWindow(display_, view_->window(), static_cast<unsigned>(std::max(1, window.width)),
+                  static_cast<unsigned>(std::max(1, window.height)));
+    XFlush(display_);
+    return;
+  }
+  firstFrameOut_ = true;
+  auto waiters = std::move(firstFrameWaiters_);
+  firstFrameWaiters_.clear();
+  for (auto& waiter : waiters) waiter();
+}
+
 void X11Engine::reloadFonts() {
   if (core_) core_->reloadFonts();
 }
@@ -83,6 +120,7 @@ bool X11Engine::start(Display* display, RunLoop& loop, int width, int height) {
     return false;
   }
   core_ = std::make_unique<Engine>(clock_, *view_, nullptr);
+  core_->setPresentedHook([this] { framePresented(); });
   view_->setEngine(core_.get());
   view_->setRunLoop(&loop);
   loop_ = &loop;

@@ -48,6 +48,10 @@ class X11PluginRegistrar {
   // Physical pixels per logical pixel.
   double scale() const;
 
+  // Runs once the application's first frame at the size of the top-level window has been
+  // presented; at once if it has been. What shows the window waits for this.
+  void afterFirstFrame(std::function<void()> callback);
+
   // Sees every X event the engine is offered, before the host; returns true to consume it.
   void addEventFilter(std::function<bool(XEvent&)> filter);
   // Keeps the plugin's object alive as long as the engine, and releases it after the
@@ -74,6 +78,9 @@ class X11Engine {
   X11PluginRegistrar* registrar(const std::string& pluginName);
   // Runs once, on the UI thread, after the next frame has been presented.
   void setNextFrameCallback(std::function<void()> callback);
+  // Runs once the application's first frame at the size of the window that holds the view has
+  // been presented (at once if it has): a window shown then appears drawn, at its size.
+  void afterFirstFrame(std::function<void()> callback);
   void reloadFonts();
 
   bool running() const { return core_ != nullptr; }
@@ -89,6 +96,8 @@ class X11Engine {
   bool start(Display* display, RunLoop& loop, int width, int height);
   bool handleEvent(XEvent& event);
   void watchRootProperties();
+  Window topLevelWindow() const;
+  void framePresented();
 
   EngineProject project_;
   SystemClock clock_;
@@ -96,6 +105,8 @@ class X11Engine {
   RunLoop* loop_ = nullptr;
   std::string startError_;
   std::function<void(bool)> appearanceChanged_;
+  std::vector<std::function<void()>> firstFrameWaiters_;
+  bool firstFrameOut_ = false;
   // Destroyed bottom up: the application shuts down while the plugins and the view still serve
   // it, then the plugins go, then the view and the services behind it.
   std::unique_ptr<Appearance> appearance_;

@@ -70,6 +70,8 @@ X11View::X11View(Display* display, Window window, Visual* visual, int depth, int
                  int dpi, Clipboard& clipboard, const Appearance& appearance)
     : display_(display),
       window_(window),
+      visual_(visual),
+      depth_(depth),
       presenter_(display, window, visual, depth),
       clipboard_(clipboard),
       appearance_(appearance),
@@ -85,6 +87,7 @@ X11View::X11View(Display* display, Window window, Visual* visual, int depth, int
 }
 
 X11View::~X11View() {
+  dropBackground();
   if (inputContext_) XDestroyIC(inputContext_);
   if (inputMethod_) XCloseIM(inputMethod_);
   XDestroyWindow(display_, window_);
@@ -119,7 +122,41 @@ void X11View::setDpi(int dpi) {
 
 void X11View::present(Framebuffer& framebuffer) {
   shown_ = &framebuffer;
-  presenter_.present(framebuffer, framebuffer.takeDamage());
+  const std::vector<IRect> damage = framebuffer.takeDamage();
+  if (!exposed_) {
+    // Drawn into a window that was never shown, the pixels would be lost; and shown with no
+    // background, the window would appear empty until its first exposure is answered.
+    holdAsBackground(framebuffer);
+    return;
+  }
+  presenter_.present(framebuffer, damage);
+}
+
+void X11View::holdAsBackground(const Framebuffer& framebuffer) {
+  const int width = framebuffer.width(), height = framebuffer.height();
+  if (width == 0 || height == 0) return;
+  if (!background_ || backgroundWidth_ != width || backgroundHeight_ != height) {
+    dropBackground();
+    background_ = XCreatePixmap(display_, window_, static_cast<unsigned>(width),
+                                static_cast<unsigned>(height), static_cast<unsigned>(depth_));
+    if (!background_) return;
+    backgroundWidth_ = width;
+    backgroundHeight_ = height;
+    backgroundPresenter_ = std::make_unique<Presenter>(display_, background_, visual_, depth_);
+  }
+  backgroundPresenter_->present(framebuffer, {framebuffer.bounds()});
+  XSetWindowBackgroundPixmap(display_, window_, background_);
+  XFlush(display_);
+}
+
+void X11View::dropBackground() {
+  if (!background_) return;
+  backgroundPresenter_.reset();
+  // The window goes back to no background: every later pixel comes from a frame.
+  XSetWindowBackgroundPixmap(display_, window_, None);
+  XFreePixmap(display_, background_);
+  background_ = None;
+  backgroundWidth_ = backgroundHeight_ = 0;
 }
 
 bool X11View::setClipboardText(const std::string& text) { return clipboard_.setText(text); }
@@ -157,6 +194,11 @@ bool X11View::handleEvent(XEvent& event) {
   EngineEvent e{};
   switch (event.type) {
     case Expose:
+      // On screen now: the first frame was painted as the background in the same step.
+      if (!exposed_) {
+        exposed_ = true;
+        dropBackground();
+      }
       // The server forgot what was there (the window was mapped or uncovered): show the whole
       // last frame once the burst of exposures is over.
       if (event.xexpose.count == 0 && shown_) presenter_.present(*shown_, {shown_->bounds()});

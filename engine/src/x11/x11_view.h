@@ -64,10 +64,20 @@ class X11View final : public ViewBackend {
   void onKeyRelease(XKeyEvent& key);
   void sendText(XKeyEvent& key, unsigned long keysym);
   uint32_t logicalKey(const XKeyEvent& key) const;
+  // Before the window was ever on screen: the frame becomes its background, which the server
+  // paints in the same step that maps it.
+  void holdAsBackground(const Framebuffer& framebuffer);
+  void dropBackground();
 
   Display* display_;
   Window window_;
+  Visual* visual_;
+  int depth_;
   Presenter presenter_;
+  Pixmap background_ = None;
+  int backgroundWidth_ = 0, backgroundHeight_ = 0;
+  std::unique_ptr<Presenter> backgroundPresenter_;
+  bool exposed_ = false;
   Clipboard& clipboard_;
   const Appearance& appearance_;
   Engine* engine_ = nullptr;

@@ -67,6 +67,41 @@ struct TestApp {
 };
 TestApp* TestApp::current = nullptr;
 
+// An application whose start-up is not done when its entry returns: it sets its frame callback
+// later, as the real start-up does once the window requests are answered.
+struct LateApp {
+  static inline const EngineAppApi* api = nullptr;
+  static int entry(const EngineAppApi* a, int, const char* const*) {
+    api = a;
+    a->requestFrame(a->engine);
+    return 0;
+  }
+  static void onFrame(void*, EngineCanvas* canvas, const EngineViewMetrics* m) {
+    const EngineRect all{0, 0, static_cast<float>(m->width), static_cast<float>(m->height)};
+    EnginePaint green{0xFF00FF00, 0, nullptr, 0, 0, 0, 0};
+    api->fillRect(canvas, &all, &green);
+  }
+};
+
+TEST(EngineTest, PresentsNothingAndShowsNothingBeforeTheApplicationCanDraw) {
+  HeadlessEngine headless(40, 30, 1, nullptr);
+  int shown = 0;
+  headless.engine().setNextFrameCallback([&] { ++shown; });
+  ASSERT_TRUE(headless.start(LateApp::entry));
+  headless.engine().forceRedraw();
+  headless.pump();
+  EXPECT_TRUE(headless.view().presentedDamage.empty()) << "an empty frame was presented";
+  EXPECT_EQ(shown, 0) << "the window would be shown without the application's frame";
+
+  const EngineAppCallbacks callbacks{nullptr, nullptr, LateApp::onFrame, nullptr};
+  LateApp::api->setCallbacks(LateApp::api->engine, &callbacks);
+  headless.pump();
+  ASSERT_EQ(headless.view().presentedDamage.size(), 1u) << "the held-back frame goes out";
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(headless.framebuffer().pixel(20, 15), 0xFF00FF00u);
+  LateApp::api->setCallbacks(LateApp::api->engine, nullptr);
+}
+
 TEST(EngineTest, RunsAnApplicationThroughItsInterface) {
   TestApp app;
   TestApp::current = &app;

@@ -3,9 +3,12 @@
 # as data\app.so, then with the tool's own app.so on a desktop with a window manager. Runs in the
 # display and Wine prefix that scripts/test prepared (DISPLAY and WINEPREFIX exported). Prints
 # one "ok - ..." or "not ok - ..." line per check, then "e2e: N passed, N failed".
-# Usage: e2e.sh BUILD_DIR (the Windows build folder).
+# Usage: e2e.sh BUILD_DIR [FIRST_MAP]: the Windows build folder, and the Linux build's X client
+# that records a window at its first map (host/tests/x11/first_map.cpp); without it the check of
+# the tool's first map is skipped.
 set -uo pipefail
 build=$(cd "$1" && pwd)
+first_map=${2:-}
 work="$build/e2e"
 rm -rf "$work"
 mkdir -p "$work"
@@ -286,7 +289,24 @@ swatch_pixel() { window_pixel 276 197; }
 # The middle of history tile N (0, 1, ...) in the first row, below the one-line English hint.
 tile_pixel() { window_pixel $((218 + 66 * $1)) 449; }
 
+# The first map of the tool's X window, recorded right then by an X client: already titled
+# Dapplet, at the size and place it keeps. (Its pixels at that moment are Wine's: Wine maps its X
+# window before it copies what was painted to it, which the program does as it shows the window.)
+if [ -n "$first_map" ]; then
+  "$first_map" ostrel.exe "$work/first.ppm" >"$work/first-map.out" 2>&1 &
+  first_map_pid=$!
+  wait_for "$work/first-map.out" '^ready$' 10
+fi
 start_dapplet tool
+if [ -n "$first_map" ]; then
+  poll 10 eval "! kill -0 $first_map_pid 2>/dev/null"
+  settled=$([ -n "$dapplet_window" ] && xwininfo -id "$dapplet_window" | awk '
+    /Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    /  Width:/ {w=$2} /  Height:/ {h=$2} END {print w, h, x, y}')
+  check "the first map already has the title Dapplet" grep -qx "title Dapplet" "$work/first-map.out"
+  check "and the size and place the window keeps ($settled)" \
+    equals "$(sed -n 's/^map //p' "$work/first-map.out")" "$settled"
+fi
 check "the tool's window is titled Dapplet" x_visible Dapplet
 check "1100 x 760, centred on the work area" \
   equals "$(probe rect Dapplet)" "rect 410 160 1100 760 visible 1"
@@ -326,6 +346,47 @@ check "after a restart the history shows orange first" equals "$(tile_pixel 0)" 
 check "then blue" equals "$(tile_pixel 1)" "#3366CC"
 check "and the stored history is unchanged" \
   stored_becomes pick.history '"[\"#CC6633\",\"#3366CC\"]"'
+
+# Quick clicks as xdotool makes them, press and release with no pause, alternately over the two
+# painted windows: each one is picked, copied and stored at the head.
+quick_clicks() {
+  local colour y
+  for colour in 3366CC CC6633 3366CC CC6633 3366CC CC6633; do
+    [ "$colour" = 3366CC ] && y=210 || y=710
+    xdotool mousemove 1730 "$y" click 1
+    clipboard_becomes "#$colour" || return 1
+    poll 5 eval "stored pick.history | grep -qF '\"[\\\"#$colour\\\"'" || {
+      echo "   (after a click on #$colour the history is $(stored pick.history))" >&2
+      return 1
+    }
+  done
+}
+check "six quick clicks over the painted windows are each picked, copied and stored" quick_clicks
+# A quick click on the second tile (#3366CC) moves that very colour to the head, no new entry.
+geometry=$([ -n "$dapplet_window" ] && xwininfo -id "$dapplet_window")
+wx=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+wy=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+xdotool mousemove $((wx + 284)) $((wy + 449)) click 1
+check "a quick click on a history tile moves its exact colour to the head" \
+  stored_becomes pick.history '"[\"#3366CC\",\"#CC6633\"]"'
+import -window root "$work/tile-click.png" 2>/dev/null
+
+# A second start, with the running window minimised behind another: it ends with 0, without a
+# window, and the running one is restored and in front.
+[ -n "$dapplet_window" ] && xdotool windowminimize --sync "$dapplet_window" >/dev/null 2>&1
+sleep 0.5
+(
+  cd "$work/dapplet" && LC_ALL=C wine ./ostrel.exe >"$work/second.out" 2>"$work/second.err"
+  echo $? >"$work/second.rc"
+) &
+wait_exit second 40
+check "a second start ends with exit code 0" exit_code_is second 0
+sleep 1
+check "and leaves one Dapplet window" \
+  equals "$(probe count)" "count 1"
+check "the running window is restored" equals "$(probe rect Dapplet | awk '{print $6, $7}')" "visible 1"
+check "and has the focus" focused
+import -window root "$work/second-start.png" 2>/dev/null
 close_and_wait Dapplet restarted
 check "closing the restarted tool gives exit code 0" exit_code_is restarted 0
 

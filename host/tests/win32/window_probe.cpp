@@ -5,6 +5,7 @@
 // for the tool to pick: Wine's screen device context is what Wine's windows drew.
 //
 //   window_probe rect TITLE           "rect LEFT TOP WIDTH HEIGHT visible 0|1"
+//   window_probe count                "count N": the host's top-level windows, shown or not
 //   window_probe minmax TITLE         "min WIDTH HEIGHT"
 //   window_probe exstyle TITLE        "taskbar 0|1"
 //   window_probe close TITLE          posts WM_CLOSE
@@ -123,7 +124,21 @@ int Paint(int argc, wchar_t** argv) {
 
 }  // namespace
 
+BOOL CALLBACK CountHostWindow(HWND window, LPARAM count) {
+  wchar_t name[64];
+  if (GetClassNameW(window, name, 64) > 0 && std::wstring(name) == L"OSTREL_HOST_WINDOW") {
+    ++*reinterpret_cast<int*>(count);
+  }
+  return TRUE;
+}
+
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 2 && std::wstring(argv[1]) == L"count") {
+    int count = 0;
+    EnumWindows(CountHostWindow, reinterpret_cast<LPARAM>(&count));
+    std::printf("count %d\n", count);
+    return 0;
+  }
   if (argc < 3) return 2;
   const std::wstring command = argv[1];
   if (command == L"run") return Run(argc, argv);

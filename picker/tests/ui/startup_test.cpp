@@ -71,9 +71,10 @@ TEST_F(StartupTest, SetsUpTheWindowThenRunsTheFrameWithTheStoredSettingsOnTheFir
   const toolkit::Completion started = start();
   ASSERT_TRUE(started.isDone());
   EXPECT_FALSE(started.failed());
-  EXPECT_EQ(windowRequests(), (std::vector<std::string>{"ensureInitialized", "waitUntilReadyToShow",
-                                                        "show", "focus"}));
-  const auto options = plugins::WindowOptions::fromJson(fake->channelCalls()[1].arguments);
+  EXPECT_EQ(windowRequests(), (std::vector<std::string>{"ensureInitialized", "claimSingleInstance",
+                                                        "waitUntilReadyToShow", "show", "focus"}));
+  EXPECT_EQ(fake->channelCalls()[1].arguments, R"({"id":"dapplet"})");
+  const auto options = plugins::WindowOptions::fromJson(fake->channelCalls()[2].arguments);
   ASSERT_TRUE(options);
   EXPECT_EQ(options->title, "Dapplet");
   EXPECT_EQ(options->size, (plugins::WindowSize{1100, 760}));
@@ -106,8 +107,26 @@ TEST_F(StartupTest, WithoutTheWindowPluginTheFrameStillStartsWithTheStoredSettin
 TEST_F(StartupTest, AFailedOptionRequestSkipsTheReadyCallbackOnly) {
   fake->answer(plugins::kWindowManagerChannel, "waitUntilReadyToShow", false, "no screen");
   EXPECT_FALSE(start().failed());
+  EXPECT_EQ(windowRequests(), (std::vector<std::string>{"ensureInitialized", "claimSingleInstance",
+                                                        "waitUntilReadyToShow"}));
+  EXPECT_TRUE(fake->drawFrameIfRequested());
+}
+
+TEST_F(StartupTest, WhenAnotherCopyRunsTheFrameNeverStarts) {
+  fake->answer(plugins::kWindowManagerChannel, "claimSingleInstance", true, "false");
+  const toolkit::Completion started = start();
+  ASSERT_TRUE(started.isDone());
+  EXPECT_FALSE(started.failed());
   EXPECT_EQ(windowRequests(),
-            (std::vector<std::string>{"ensureInitialized", "waitUntilReadyToShow"}));
+            (std::vector<std::string>{"ensureInitialized", "claimSingleInstance"}));
+  EXPECT_FALSE(fake->drawFrameIfRequested()) << "no frame: the window is closed unseen";
+}
+
+TEST_F(StartupTest, AClaimThePluginCannotAnswerStillStarts) {
+  fake->answer(plugins::kWindowManagerChannel, "claimSingleInstance", false, "unknown method");
+  EXPECT_FALSE(start().failed());
+  EXPECT_EQ(windowRequests(), (std::vector<std::string>{"ensureInitialized", "claimSingleInstance",
+                                                        "waitUntilReadyToShow", "show", "focus"}));
   EXPECT_TRUE(fake->drawFrameIfRequested());
 }
 

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # End-to-end test of the tool: the real ostrel with the tool's app.so, copied out of the build as
 # it is installed, on an X display with openbox, a settings folder of its own, and two windows
-# painted in known colours. Usage: dapplet_e2e.sh DIST_FOLDER
+# painted in known colours. Usage: dapplet_e2e.sh DIST_FOLDER FIRST_MAP CLIPBOARD_MANAGER, the
+# last two the test's X clients (host/tests/x11).
 #
 # Uses $DISPLAY (the test run's private Xvfb); starts its own Xvfb when there is none.
 set -uo pipefail
 dist=$1
+first_map=$2
+clipboard_manager=$3
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib/x11_e2e.sh"
-# SHOT=FILE in the environment keeps a screenshot of the screen at a failure.
+# SHOT=FILE in the environment keeps a screenshot of the screen at a failure; KEEP_SHOTS=FOLDER
+# keeps every screenshot of the tool's window.
 fail() {
   [ -n "${SHOT:-}" ] && import -window root "$SHOT" 2>/dev/null
   echo "FAIL: $*" >&2
@@ -17,20 +21,9 @@ fail() {
 }
 
 e2e_display
-e2e_openbox
 
 window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
 has_window() { [ -n "$(window_named "$1")" ]; }
-
-# Two solid windows at the right edge, clear of the tool's centred 1100 x 760 window.
-paint() {
-  convert -size 300x300 "xc:$3" "$work/$1.png" || fail "cannot draw $1"
-  display -title "$1" -geometry +1580+"$2" "$work/$1.png" >/dev/null 2>&1 &
-  pids+=($!)
-  wait_for 20 has_window "$1" || fail "the $1 window did not appear"
-}
-paint blue 60 '#3366CC'
-paint orange 560 '#CC6633'
 
 cp -r "$dist" "$work/install"
 export KORVEL_DATA_DIR="$work/data"
@@ -57,7 +50,10 @@ stored_history() { grep -o '"pick.history": *"[^}]*' "$settings" 2>/dev/null; }
 history_holds() { stored_history | grep -qF "$1"; }
 
 # The tool's window as it looks now, and one pixel of it.
-shoot() { import -window "$wid" "$work/$1.png" 2>/dev/null || fail "cannot take a screenshot"; }
+shoot() {
+  import -window "$wid" "$work/$1.png" 2>/dev/null || fail "cannot take a screenshot"
+  [ -z "${KEEP_SHOTS:-}" ] || cp "$work/$1.png" "$KEEP_SHOTS/"
+}
 pixel_at() { convert "$work/$1.png" -format "%[hex:p{$2,$3}]" info: 2>/dev/null; }
 same_shots() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = 0 ]; }
 # A press held as long as a person does, so that a sample sees it.
@@ -72,7 +68,55 @@ press_at() {
   hold_button
 }
 
-start_dapplet
+# The first map of the program's window, as the watcher saw it right then: title, size, place
+# (centred with the frame, if any) and pixels. The pointer rests off the window, so that the
+# header and the footer of the first frame and of the settled window can be compared.
+check_first_map() {
+  xdotool mousemove 5 5
+  "$first_map" ostrel "$work/first.ppm" >"$work/map" 2>&1 &
+  local watcher=$!
+  pids+=("$watcher")
+  wait_for 10 grep -qx ready "$work/map" || fail "$1: the map watcher did not start"
+  start_dapplet
+  wait_for 10 eval "! kill -0 $watcher" || fail "$1: no map seen: $(cat "$work/map")"
+  wait "$watcher" || fail "$1: $(cat "$work/map")"
+  local w h x y l r t b
+  read -r _ w h x y < <(grep '^map ' "$work/map")
+  read -r l r t b < <(sed -n 's/^frame //p' "$work/map" | tr ',' ' ')
+  grep -qx "title Dapplet" "$work/map" || fail "$1: first shown as $(grep '^title' "$work/map")"
+  [ "${w}x$h" = 1100x760 ] || fail "$1: first shown at ${w}x$h"
+  local want_x=$(((1920 - (1100 + l + r)) / 2 + l)) want_y=$(((1080 - (760 + t + b)) / 2 + t))
+  [ $((x - want_x)) -le 1 ] && [ $((want_x - x)) -le 1 ] && [ $((y - want_y)) -le 1 ] &&
+    [ $((want_y - y)) -le 1 ] || fail "$1: first shown at $x,$y, centred is $want_x,$want_y"
+  convert "$work/first.ppm" "$work/first_$1.png" || fail "$1: no picture of the first map"
+  [ -z "${KEEP_SHOTS:-}" ] || cp "$work/first_$1.png" "$KEEP_SHOTS/"
+  shoot "settled_$1"
+  local band
+  for band in 1100x64+0+0 1100x40+0+720; do
+    [ "$(compare -metric AE -extract "$band" "$work/first_$1.png" "$work/settled_$1.png" null: 2>&1)" = 0 ] ||
+      fail "$1: at the first map the window's $band differs from the drawn window"
+  done
+}
+
+# Without a window manager the program's own map is the one that counts.
+check_first_map no-wm
+stop_dapplet
+echo "ok - without a window manager the first window shown is the drawn one, at its size and place"
+
+e2e_openbox
+
+# Two solid windows at the right edge, clear of the tool's centred 1100 x 760 window.
+paint() {
+  convert -size 300x300 "xc:$3" "$work/$1.png" || fail "cannot draw $1"
+  display -title "$1" -geometry +1580+"$2" "$work/$1.png" >/dev/null 2>&1 &
+  pids+=($!)
+  wait_for 20 has_window "$1" || fail "the $1 window did not appear"
+}
+paint blue 60 '#3366CC'
+paint orange 560 '#CC6633'
+
+check_first_map openbox
+echo "ok - with a window manager the first window shown is the drawn one, at its size and place"
 
 # The window carries the application icon at the sizes taskbars pick from.
 icon_sizes() {
@@ -165,4 +209,57 @@ about="https://korvel.example?utm_source=dapplet&utm_medium=about&utm_campaign=v
 wait_for 5 opened "$about" || fail "the About link opened: $(cat "$work/opened" 2>/dev/null)"
 echo "ok - the About dialog's link opens the maker's site"
 stop_dapplet
+
+# A fresh settings folder, in English, for the clicks below.
+export KORVEL_DATA_DIR="$work/data2" KORVEL_LOCALE=en
+settings="$work/data2/dapplet/settings.json"
+start_dapplet
+
+# Quick clicks as xdotool makes them, press and release with no pause, alternately over the two
+# painted windows: every one is picked, copied and stored at the head of the history.
+history_head_is() { history_holds "[\\\"$1\\\""; }
+for colour in '#3366CC' '#CC6633' '#3366CC' '#CC6633' '#3366CC' '#CC6633'; do
+  [ "$colour" = '#3366CC' ] && y=210 || y=710
+  xdotool mousemove 1730 "$y" click 1
+  wait_for 5 clipboard_is "$colour" || fail "a quick click did not copy $colour ($(clipboard))"
+  wait_for 5 history_head_is "$colour" || fail "a quick click did not store $colour: $(stored_history)"
+done
+echo "ok - every quick click over another window is picked, copied and stored"
+
+# A quick click on the history's second tile (#3366CC, in the first row below the heading) moves
+# that very colour to the head: no new entry, no near copy.
+xdotool mousemove --window "$wid" 284 449 click 1
+history_is() { [ "$(stored_history | sed 's/,$//')" = "$1" ]; }
+wait_for 5 history_is '"pick.history": "[\"#3366CC\",\"#CC6633\"]"' ||
+  fail "a click on a tile left the history at $(stored_history)"
+sleep 0.5
+shoot tile_click
+echo "ok - a click on a history tile moves its exact colour to the head"
+
+# A second start brings the running window back (restored from minimised, in front of the window
+# that was active) and ends with 0 without a window of its own.
+xdotool windowminimize --sync "$wid" 2>/dev/null
+xdotool windowactivate --sync "$(window_named blue)" 2>/dev/null
+(cd / && exec timeout 20 "$work/install/ostrel") >"$work/out2" 2>&1
+status=$?
+[ "$status" = 0 ] || fail "the second start ended with $status"
+[ "$(xdotool search --name '^Dapplet$' | wc -l)" = 1 ] || fail "more than one Dapplet window"
+active_is_dapplet() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ]; }
+wait_for 5 active_is_dapplet || fail "the running window was not brought to the front"
+kill -0 "$ostrel_pid" || fail "the running copy ended"
+echo "ok - a second start brings the running window to the front and ends with 0"
+
+# With a clipboard manager on the display the picked colour outlives the program.
+"$clipboard_manager" >"$work/manager" 2>&1 &
+pids+=($!)
+wait_for 10 grep -qx ready "$work/manager" || fail "the clipboard manager did not start"
+xdotool mousemove 1730 710 click 1
+wait_for 5 clipboard_is '#CC6633' || fail "the click did not copy #CC6633 ($(clipboard))"
+# Closed as a person closes it: the window manager's close request.
+xdotool windowactivate --sync "$wid" 2>/dev/null
+xdotool key alt+F4
+wait_for 10 eval "! kill -0 $ostrel_pid" || fail "still running after the close request"
+grep -qx 'saved #CC6633' "$work/manager" || fail "the manager saved nothing: $(cat "$work/manager")"
+clipboard_is '#CC6633' || fail "after the exit the clipboard holds $(clipboard)"
+echo "ok - with a clipboard manager the picked colour stays on the clipboard after the exit"
 exit 0

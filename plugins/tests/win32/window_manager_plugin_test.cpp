@@ -144,5 +144,37 @@ TEST(ScreenInfoPluginTest, ListsTheMonitorsWithTheirWorkAreas) {
   EXPECT_EQ(primary.bounds.height, GetSystemMetrics(SM_CYSCREEN));
 }
 
+// One copy per session: a second claim of the same id loses and closes its own window, and a
+// copy that is gone leaves no claim behind.
+TEST(SingleInstanceTest, TheSecondClaimLosesAndAGoneCopyBlocksNothing) {
+  auto makeWindow = [] {
+    return CreateWindowExW(0, L"STATIC", L"copy", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
+  };
+  auto claim = [](WindowManagerPlugin& plugin) {
+    std::string answer;
+    plugin.handle("claimSingleInstance",
+                  R"({"id":"claim-test-)" + std::to_string(GetCurrentProcessId()) + R"("})",
+                  [&](const Result& r) { answer = r.ok ? r.value : "error " + r.value; });
+    return answer;
+  };
+  auto closeAsked = [](HWND window) {
+    MSG message{};
+    return PeekMessageW(&message, window, WM_CLOSE, WM_CLOSE, PM_REMOVE) != 0;
+  };
+  const HWND first = makeWindow(), second = makeWindow(), third = makeWindow();
+  {
+    WindowManagerPlugin running([first] { return first; });
+    EXPECT_EQ(claim(running), "true");
+    EXPECT_FALSE(closeAsked(first));
+    WindowManagerPlugin again([second] { return second; });
+    EXPECT_EQ(claim(again), "false");
+    EXPECT_TRUE(closeAsked(second)) << "the second copy's window is to close";
+  }
+  WindowManagerPlugin later([third] { return third; });
+  EXPECT_EQ(claim(later), "true") << "the first copy is gone: its claim went with it";
+  for (HWND w : {first, second, third}) DestroyWindow(w);
+}
+
 }  // namespace
 }  // namespace plugins::win32

@@ -46,8 +46,27 @@ void WindowManagerPlugin::handle(const std::string& method, const std::string& a
     // Answered only now, with every option in effect: the application shows the window next.
     reply(Result::success());
   } else if (method == "show") {
-    ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
-    reply(Result::success());
+    auto showNow = [window, reply] {
+      ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
+      reply(Result::success());
+    };
+    // Never before the application's first frame is out: the window would appear empty.
+    if (afterFirstFrame_) {
+      afterFirstFrame_(showNow);
+    } else {
+      showNow();
+    }
+  } else if (method == "claimSingleInstance") {
+    const auto id = SingleInstanceId(arguments);
+    if (!id) {
+      reply(Result::error("claimSingleInstance: expected {\"id\": an application id}"));
+      return;
+    }
+    const bool only = claimSingleInstance(window, *id);
+    reply(Result::success(only ? "true" : "false"));
+    // The second copy leaves without a window: the host ends when its window goes. Closed from
+    // the message loop, not from inside this call, which the engine about to go is running.
+    if (!only) PostMessageW(window, WM_CLOSE, 0, 0);
   } else if (method == "focus") {
     SetForegroundWindow(window);
     reply(Result::success());
@@ -123,6 +142,69 @@ std::optional<std::string> WindowManagerPlugin::apply(HWND window, const WindowO
   return std::nullopt;
 }
 
+WindowManagerPlugin::~WindowManagerPlugin() {
+  if (instanceMutex_) CloseHandle(instanceMutex_);
+}
+
+namespace {
+
+// Marks the running copy's window with its application, among the host's windows.
+std::wstring InstanceProperty(const std::string& id) {
+  return L"Korvel.Instance." + engine::toWide(id);
+}
+
+struct InstanceSearch {
+  HWND self;
+  std::wstring className;
+  std::wstring property;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindInstanceWindow(HWND candidate, LPARAM parameter) {
+  auto* search = reinterpret_cast<InstanceSearch*>(parameter);
+  if (candidate == search->self) return TRUE;
+  wchar_t name[256];
+  const int length = GetClassNameW(candidate, name, 256);
+  if (length <= 0 || search->className != std::wstring(name, static_cast<size_t>(length))) {
+    return TRUE;
+  }
+  if (!GetPropW(candidate, search->property.c_str())) return TRUE;
+  search->found = candidate;
+  return FALSE;
+}
+
+}  // namespace
+
+bool WindowManagerPlugin::claimSingleInstance(HWND window, const std::string& id) {
+  if (instanceMutex_) return true;
+  // A named object in the session: it exists as long as a copy runs, and the system removes it
+  // with the last process holding it, so a crashed copy never blocks a start.
+  const std::wstring name = L"Local\\Korvel." + engine::toWide(id) + L".instance";
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+  const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+  const std::wstring property = InstanceProperty(id);
+  if (mutex && !existed) {
+    instanceMutex_ = mutex;
+    instanceProperty_ = property;
+    SetPropW(window, property.c_str(), reinterpret_cast<HANDLE>(1));
+    return true;
+  }
+  if (mutex) CloseHandle(mutex);
+  // Without a name of its own (refused by the system) this copy just runs.
+  if (!existed) return true;
+  InstanceSearch search{window, {}, property};
+  wchar_t className[256];
+  const int length = GetClassNameW(window, className, 256);
+  if (length > 0) search.className.assign(className, static_cast<size_t>(length));
+  EnumWindows(FindInstanceWindow, reinterpret_cast<LPARAM>(&search));
+  // A running copy still hidden is starting and shows itself; a shown one comes forward.
+  if (search.found && IsWindowVisible(search.found)) {
+    if (IsIconic(search.found)) ShowWindow(search.found, SW_RESTORE);
+    SetForegroundWindow(search.found);
+  }
+  return false;
+}
+
 void WindowManagerPlugin::setAlwaysOnTop(HWND window, bool onTop) {
   SetWindowPos(window, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -143,6 +225,9 @@ std::optional<LRESULT> WindowManagerPlugin::handleTopLevelMessage(HWND window, U
     }
     return 0;
   }
+  if (message == WM_DESTROY && !instanceProperty_.empty()) {
+    RemovePropW(window, instanceProperty_.c_str());
+  }
   if (message == WM_ERASEBKGND && backgroundArgb_) {
     const uint32_t argb = *backgroundArgb_;
     // A transparent background is no background: the view covers the client area, and erasing
@@ -162,6 +247,8 @@ std::optional<LRESULT> WindowManagerPlugin::handleTopLevelMessage(HWND window, U
 void RegisterWindowManagerPlugin(engine::win32::Win32PluginRegistrar& registrar) {
   engine::win32::Win32PluginRegistrar* r = &registrar;
   auto plugin = std::make_shared<WindowManagerPlugin>([r] { return r->topLevelWindow(); });
+  plugin->setAfterFirstFrame(
+      [r](std::function<void()> callback) { r->afterFirstFrame(std::move(callback)); });
   std::weak_ptr<WindowManagerPlugin> weak = plugin;
   registrar.channels().setHandler(kWindowManagerChannel,
                                   [weak](const std::string& method, const std::string& arguments,

@@ -23,6 +23,14 @@ class WindowManagerPlugin {
  public:
   // `window` finds the top-level window when a request needs it.
   explicit WindowManagerPlugin(std::function<HWND()> window) : window_(std::move(window)) {}
+  ~WindowManagerPlugin();
+  WindowManagerPlugin(const WindowManagerPlugin&) = delete;
+  WindowManagerPlugin& operator=(const WindowManagerPlugin&) = delete;
+
+  // What show waits for: the application's first frame. Without it show acts at once.
+  void setAfterFirstFrame(std::function<void(std::function<void()>)> afterFirstFrame) {
+    afterFirstFrame_ = std::move(afterFirstFrame);
+  }
 
   void handle(const std::string& method, const std::string& arguments,
               const engine::ChannelRegistry::Reply& reply);
@@ -34,8 +42,14 @@ class WindowManagerPlugin {
   // An error message, or nothing when every option was applied.
   std::optional<std::string> apply(HWND window, const WindowOptions& options);
   void setAlwaysOnTop(HWND window, bool onTop);
+  // True when this is the only copy; else the running copy's window is brought to the front.
+  bool claimSingleInstance(HWND window, const std::string& id);
 
   std::function<HWND()> window_;
+  std::function<void(std::function<void()>)> afterFirstFrame_;
+  // Held while the program runs; the system lets go of it when the process ends, however.
+  HANDLE instanceMutex_ = nullptr;
+  std::wstring instanceProperty_;
   std::optional<WindowSize> minimumSize_;
   std::optional<WindowSize> maximumSize_;
   std::optional<uint32_t> backgroundArgb_;

@@ -83,8 +83,24 @@ void WindowManagerPlugin::handle(const std::string& method, const std::string& a
     // Answered only now: the application shows the window once the options are in place.
     reply(error.empty() ? Result::success() : Result::error(error));
   } else if (method == "show") {
-    show(window);
-    reply(Result::success());
+    // Never before the application's first frame is out: the window would appear empty.
+    registrar_.afterFirstFrame([this, window, reply] {
+      show(window);
+      reply(Result::success());
+    });
+  } else if (method == "claimSingleInstance") {
+    const auto id = SingleInstanceId(arguments);
+    if (!id) {
+      reply(Result::error("claimSingleInstance: expected {\"id\": an application id}"));
+      return;
+    }
+    const bool only = claimSingleInstance(window, *id);
+    reply(Result::success(only ? "true" : "false"));
+    // The second copy leaves without a window: the host ends when its window goes.
+    if (!only) {
+      XDestroyWindow(display_, window);
+      XFlush(display_);
+    }
   } else if (method == "focus") {
     focus(window);
     reply(Result::success());
@@ -337,7 +353,67 @@ void WindowManagerPlugin::focus(Window window) {
   XFlush(display_);
 }
 
+bool WindowManagerPlugin::claimSingleInstance(Window window, const std::string& id) {
+  // A selection per application and display, owned by the running copy's top-level window: it
+  // names that window, and it goes away with the window, so a crashed copy leaves nothing behind.
+  const Atom selection = atom(("_KORVEL_INSTANCE_" + id).c_str());
+  const Time now = serverTime(window);
+  // Looked at and taken in one step, so two copies started together cannot both take it.
+  XGrabServer(display_);
+  const Window owner = XGetSelectionOwner(display_, selection);
+  if (owner == None) XSetSelectionOwner(display_, selection, window, now);
+  XUngrabServer(display_);
+  if (owner == None) {
+    XFlush(display_);
+    return true;
+  }
+  // The running copy raises itself: a window manager listens to a window's own program more
+  // readily than to a stranger's, and the copy knows whether its window is shown yet.
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = owner;
+  message.xclient.message_type = atom("_KORVEL_ACTIVATE");
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = static_cast<long>(now);
+  XSendEvent(display_, owner, False, NoEventMask, &message);
+  XFlush(display_);
+  return false;
+}
+
+void WindowManagerPlugin::activate(Window window, Time time) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display_, window, &attributes);
+  // Still starting: it shows itself, with focus, at its first frame.
+  if (attributes.map_state == IsUnmapped && !managed(window)) return;
+  if (!managed(window)) {
+    XMapRaised(display_, window);
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XFlush(display_);
+    return;
+  }
+  // Mapping a minimised window asks the window manager to restore it; the active-window request
+  // then raises it and gives it the focus.
+  XMapRaised(display_, window);
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window;
+  message.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = 1;  // from an application
+  message.xclient.data.l[1] = static_cast<long>(time);
+  XSendEvent(display_, DefaultRootWindow(display_), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &message);
+  XFlush(display_);
+}
+
 bool WindowManagerPlugin::onEvent(XEvent& event) {
+  if (event.type == ClientMessage && event.xclient.message_type == atom("_KORVEL_ACTIVATE")) {
+    const Window window = registrar_.topLevelWindow();
+    if (window != None && event.xclient.window == window) {
+      activate(window, static_cast<Time>(event.xclient.data.l[0]));
+      return true;
+    }
+  }
   if (focusWhenManaged_ != None && event.type == PropertyNotify &&
       event.xproperty.window == focusWhenManaged_ && event.xproperty.atom == atom("WM_STATE") &&
       managed(focusWhenManaged_)) {

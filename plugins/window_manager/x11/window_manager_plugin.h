@@ -20,7 +20,8 @@ class WindowManagerPlugin {
               const engine::ChannelRegistry::Reply& reply);
   // Applies every set option to the window; the error, if any, else empty.
   std::string apply(const WindowOptions& options);
-  // Watches for the window manager taking the window on, to give a focus asked for earlier.
+  // Watches for the window manager taking the window on, to give a focus asked for earlier, and
+  // for another copy of the application asking this one to come forward.
   bool onEvent(XEvent& event);
 
  private:
@@ -31,6 +32,10 @@ class WindowManagerPlugin {
   void setDecorated(Window window, bool decorated);
   void show(Window window);
   void focus(Window window);
+  // True when this is the only copy; else the running copy is asked to come to the front.
+  bool claimSingleInstance(Window window, const std::string& id);
+  // Brought forward at another copy's request: restored if minimised, raised and focused.
+  void activate(Window window, Time time);
   bool managed(Window window);
   // The frame the window manager draws around the window: left, right, top, bottom.
   bool frameExtents(Window window, long extents[4]);
