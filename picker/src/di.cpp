@@ -1,6 +1,7 @@
 #include "picker/src/di.h"
 
 #include <exception>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -43,8 +44,9 @@ void PickerController::refreshPreview() {
     if (!position) return;
     const auto color = probe->colorAt(position->x, position->y);
     const bool down = probe->leftButtonDown();
-    // Presses the probe read along with this sample come first: they happened before it.
-    if (_takePresses(*probe)) _pressSinceSample = true;
+    // Presses the probe read along with this sample happened before it: they are picked as the
+    // events' own (soon), not by this sample.
+    if (_collectPresses(*probe)) _pressSinceSample = true;
 
     // A press is used up at its first sample, whether or not that sample read a colour; one the
     // events already picked is not picked again.
@@ -64,11 +66,12 @@ void PickerController::refreshPreview() {
   }
 }
 
-bool PickerController::watchPresses(const ProbeLoop& loop) {
+bool PickerController::watchPresses(const ProbeLoop& loop, std::function<void()> onPress) {
   if (_watchingPresses) return true;
+  _onPress = onPress ? std::move(onPress) : [this] { pickPresses(); };
   try {
     const auto probe = ref().read(screenProbeProvider);
-    _watchingPresses = probe->watchPresses(loop, [this] { pickPresses(); });
+    _watchingPresses = probe->watchPresses(loop, [this] { _onPress(); });
   } catch (const std::exception&) {
     // The sampling reports a probe that cannot be made; here it only means no events.
     _watchingPresses = false;
@@ -79,19 +82,25 @@ bool PickerController::watchPresses(const ProbeLoop& loop) {
 void PickerController::pickPresses() {
   try {
     const auto probe = ref().read(screenProbeProvider);
-    if (_takePresses(*probe)) _pressSinceSample = true;
+    // Presses no sample has seen yet: the next sample must not pick them again.
+    std::vector<ScreenPress> fresh = probe->takePresses();
+    if (!fresh.empty()) _pressSinceSample = true;
+    for (ScreenPress& press : fresh) _pendingPresses.push_back(press);
   } catch (const std::exception& e) {
     setState(state().copyWith({.error = e.what()}));
   }
-}
-
-bool PickerController::_takePresses(ScreenProbe& probe) {
-  const std::vector<ScreenPress> presses = probe.takePresses();
   // A press whose colour could not be read is used up without a pick, as a sample's would be.
-  for (const ScreenPress& press : presses) {
+  for (const ScreenPress& press : std::exchange(_pendingPresses, {})) {
     if (press.color) _addToHistory(*press.color);
   }
-  return !presses.empty();
+}
+
+bool PickerController::_collectPresses(ScreenProbe& probe) {
+  std::vector<ScreenPress> presses = probe.takePresses();
+  if (presses.empty()) return false;
+  for (ScreenPress& press : presses) _pendingPresses.push_back(press);
+  if (_onPress) _onPress();
+  return true;
 }
 
 void PickerController::pickPreview() {

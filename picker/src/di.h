@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,8 +71,9 @@ class PickerController final : public toolkit::Notifier<PickerState> {
   // Empties the history and stores the empty history.
   void clearHistory();
   // Asks the probe to report presses as they happen, through `loop`; false when it cannot (the
-  // samples then stand in) or the probe cannot be made. Once is enough.
-  bool watchPresses(const ProbeLoop& loop);
+  // samples then stand in) or the probe cannot be made. Once is enough. `onPress` is told of new
+  // presses and is to call pickPresses(), now or soon; by default it is pickPresses() itself.
+  bool watchPresses(const ProbeLoop& loop, std::function<void()> onPress = {});
   // Picks the presses the probe has seen since the last time.
   void pickPresses();
 
@@ -86,10 +88,13 @@ class PickerController final : public toolkit::Notifier<PickerState> {
  private:
   void _addToHistory(const PickedColor& color);
   void _saveHistory();
-  // Picks what the probe's events saw; true when there was at least one press.
-  bool _takePresses(ScreenProbe& probe);
+  // Takes what the probe's events saw into _pendingPresses and tells _onPress; true when there
+  // was at least one press.
+  bool _collectPresses(ScreenProbe& probe);
 
   bool _watchingPresses = false;
+  std::function<void()> _onPress;
+  std::vector<ScreenPress> _pendingPresses;
   // Whether a press came as an event since the previous sample.
   bool _pressSinceSample = false;
 };

@@ -369,6 +369,8 @@ wy=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
 xdotool mousemove $((wx + 284)) $((wy + 449)) click 1
 check "a quick click on a history tile moves its exact colour to the head" \
   stored_becomes pick.history '"[\"#3366CC\",\"#CC6633\"]"'
+sleep 0.5
+check "the tile's copy is of the tile that was clicked" clipboard_is "#3366CC"
 import -window root "$work/tile-click.png" 2>/dev/null
 
 # A second start, with the running window minimised behind another: it ends with 0, without a

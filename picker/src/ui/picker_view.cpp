@@ -47,12 +47,15 @@ class PickerViewState final : public toolkit::State<PickerView> {
       // short, where the probe can see presses as they happen.
       if (!_pressesWatched) {
         _pressesWatched = true;
-        picker.watchPresses(_probeLoop());
+        picker.watchPresses(_probeLoop(), [this] { _pickPressesSoon(); });
       }
     });
   }
 
-  void dispose() override { _pollTimer.cancel(); }
+  void dispose() override {
+    _pollTimer.cancel();
+    _pressTimer.cancel();
+  }
 
   ViewPtr build(toolkit::BuildContext& context) override {
     const PickerState state = context.watch(pickerProvider);
@@ -202,7 +205,10 @@ class PickerViewState final : public toolkit::State<PickerView> {
                  }
                  return toolkit::SizedBox(56, 56, toolkit::DecoratedBox(tileBox, nullptr));
                },
-           .focusable = false});
+           .focusable = false,
+           // The click's press is also a pick that moves this colour to the head: the tile
+           // under the still pointer then shows another colour, but the click was on this one.
+           .actionOfThePress = true});
       tiles.push_back(
           toolkit::Tooltip(entry.hex() + " · " + std::string(strings.copyColor()), tile));
     }
@@ -237,6 +243,16 @@ class PickerViewState final : public toolkit::State<PickerView> {
     }
   }
 
+  // A press on this window reaches it as its own pointer press too, a moment after the probe saw
+  // it (on Windows the hook even runs first). The pick waits for that, so that the press lands on
+  // the history as it was shown, not on tiles already moved by the pick.
+  void _pickPressesSoon() {
+    if (_pressTimer.isActive()) return;
+    _pressTimer = toolkit::Timer::once(context().app().engine(), kPressSettle, [this] {
+      context().notifier(pickerProvider).pickPresses();
+    });
+  }
+
   ProbeLoop _probeLoop() {
     toolkit::Engine& engine = context().app().engine();
     return {[&engine](int fd, std::function<void()> onReadable) {
@@ -247,6 +263,7 @@ class PickerViewState final : public toolkit::State<PickerView> {
   }
 
   toolkit::Timer _pollTimer;
+  toolkit::Timer _pressTimer;
   bool _pressesWatched = false;
   bool _keepOnTop = false;
 };

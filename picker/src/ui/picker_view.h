@@ -11,6 +11,9 @@ namespace dapplet {
 inline constexpr std::chrono::milliseconds kPollPeriod{80};
 // How long the copy note stays.
 inline constexpr std::chrono::milliseconds kCopyNoteDuration{900};
+// How long a press seen anywhere on the screen waits before it is picked: long enough for a
+// press on this very window to reach the window first.
+inline constexpr std::chrono::milliseconds kPressSettle{30};
 // How long the swatch takes to move to a new colour.
 inline constexpr std::chrono::milliseconds kSwatchAnimation{120};
 

@@ -114,13 +114,13 @@ TEST_F(PickerViewTest, AClickAnywhereIsAPickAndAnOlderColourMovedToTheHeadIsCopi
 TEST_F(PickerViewTest, QuickClicksBetweenTwoSamplesAreEachPickedAndCopied) {
   showColor(kNavy);
   app->desktop->quickClick();
-  app->tester.pump();
+  app->tester.advance(kPressSettle);
   EXPECT_EQ(app->tester.clipboard(), "#1A2B3C");
   app->desktop->color = kRed;
   app->desktop->quickClick();
   app->desktop->color = kNavy;
   app->desktop->quickClick();
-  app->tester.pump();
+  app->tester.advance(kPressSettle);
   EXPECT_EQ(app->tester.clipboard(), "#1A2B3C");
   EXPECT_EQ(app->settings->writesOf("pick.history"),
             (std::vector<std::string>{R"(["#1A2B3C"])", R"(["#C81E28","#1A2B3C"])",
@@ -179,6 +179,32 @@ TEST_F(PickerViewTest, TheStoredHistoryIsShownButNotCopiedAndATileCopiesWithANot
   EXPECT_TRUE(app->tester.painted(note(kRed)));
   EXPECT_EQ(app->settings->writesOf("pick.history"), std::vector<std::string>{})
       << "the tile's own action changes no history";
+}
+
+// The click on a tile is also a press anywhere on the screen, picked from the pixel under the
+// pointer: the tile's own colour, which moves to the head while the button is still down.
+TEST_F(PickerViewTest, AClickOnATileMovesItsColourToTheHeadAndCopiesThatColour) {
+  app.reset();
+  start(std::map<std::string, std::string>{{"pick.history", R"(["#1A2B3C","#C81E28"])"}});
+  app->desktop->color = kNavy;
+  app->tester.advance(400ms);
+  toolkit::Element* tile = app->tester.findTooltip("#C81E28 · Copy colour");
+  ASSERT_NE(tile, nullptr);
+  const toolkit::Point at = tile->globalRect().center();
+  app->tester.pointerMove(at);
+  app->tester.pointerDown(at);
+  // The probe read the tile's colour at the press.
+  app->desktop->color = kRed;
+  app->desktop->quickClick();
+  app->tester.advance(kPressSettle);
+  EXPECT_EQ(app->settings->writesOf("pick.history").size(), 1u) << "picked while still pressed";
+  app->tester.pointerUp(at);
+  app->tester.pump();
+  EXPECT_EQ(app->tester.clipboard(), "#C81E28");
+  EXPECT_TRUE(app->tester.painted(note(kRed)));
+  EXPECT_EQ(app->settings->writesOf("pick.history"),
+            std::vector<std::string>{R"(["#C81E28","#1A2B3C"])"})
+      << "moved to the head, no new entry";
 }
 
 TEST_F(PickerViewTest, ClearingEmptiesTheHistoryWithoutCopyingAndDisablesTheButton) {

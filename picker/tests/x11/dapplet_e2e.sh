@@ -233,8 +233,10 @@ history_is() { [ "$(stored_history | sed 's/,$//')" = "$1" ]; }
 wait_for 5 history_is '"pick.history": "[\"#3366CC\",\"#CC6633\"]"' ||
   fail "a click on a tile left the history at $(stored_history)"
 sleep 0.5
+# The tile's own copy is of the tile that was clicked, not of the one that moved under the pointer.
+clipboard_is "#3366CC" || fail "a click on the #3366CC tile copied $(clipboard)"
 shoot tile_click
-echo "ok - a click on a history tile moves its exact colour to the head"
+echo "ok - a click on a history tile moves its exact colour to the head and copies it"
 
 # A second start brings the running window back (restored from minimised, in front of the window
 # that was active) and ends with 0 without a window of its own.

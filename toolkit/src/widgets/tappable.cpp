@@ -38,12 +38,15 @@ class TappableState final : public State<TappableView> {
     h.onDown = [this](const PointerEvent& e, Point) {
       if (e.button != 1 || !view().props().onTap) return false;
       setState([this] { pressed_ = true; });
+      pressedAction_ = view().props().onTap;
       return true;
     };
     h.onUp = [this](const PointerEvent&, Point, bool inside) {
       setState([this] { pressed_ = false; });
       // The handler may remove this control; copy it first.
       auto tap = view().props().onTap;
+      if (tap && view().props().actionOfThePress && pressedAction_) tap = pressedAction_;
+      pressedAction_ = nullptr;
       if (inside && tap) tap();
     };
     FocusProps f;
@@ -63,6 +66,7 @@ class TappableState final : public State<TappableView> {
   std::shared_ptr<FocusNode> focus_ = std::make_shared<FocusNode>();
   bool hovered_ = false;
   bool pressed_ = false;
+  std::function<void()> pressedAction_;
 };
 
 }  // namespace

@@ -27,6 +27,10 @@ struct TappableProps {
   std::function<ViewPtr(const Interaction&)> builder{};
   // Whether Tab stops here. A click never moves focus.
   bool focusable = true;
+  // A click runs the action the control had when the press began: what the person pressed, even
+  // if a rebuild during the press gave this place of the tree another action (the content moved
+  // under a still pointer).
+  bool actionOfThePress = false;
 };
 
 // The behaviour shared by every clickable control: hover and press tracking, activation by
