@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include <clocale>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -53,6 +54,17 @@ int CatchEndingSignals() {
 // to end the program, which is what Xlib's own handler does.
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
+// The X server went away. Xlib's own handlers would end the process from inside the failing
+// call, before the application could write its settings. Instead the loop ends as if the window
+// were closed, the application shuts down as usual, and the program exits with 1.
+engine::x11::RunLoop* runningLoop = nullptr;
+bool displayLost = false;
+int QuietIOError(Display*) { return 0; }
+void OnDisplayLost(Display*, void*) {
+  displayLost = true;
+  if (runningLoop) runningLoop->quit();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +73,8 @@ int main(int argc, char** argv) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 1;
   XSetErrorHandler(IgnoreXError);
+  XSetIOErrorHandler(QuietIOError);
+  XSetIOErrorExitHandler(display, OnDisplayLost, nullptr);
 
   engine::EngineProject project =
       engine::EngineProject::fromFolder("data").resolvedAgainst(ExecutableFolder());
@@ -69,6 +83,7 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   {
     engine::x11::RunLoop loop(display);
+    runningLoop = &loop;
     const int signalRead = CatchEndingSignals();
     if (signalRead >= 0) loop.addWatch(signalRead, [&loop] { loop.quit(); });
     EngineHostWindow window(display, loop, project);
@@ -78,6 +93,12 @@ int main(int argc, char** argv) {
       window.SetExitOnClose(true);
       loop.run([&window](XEvent& event) { window.Dispatch(event); });
     }
+    runningLoop = nullptr;
+  }
+  if (displayLost) {
+    std::fprintf(stderr, "ostrel: the connection to the X server was lost\n");
+    // Closing would only talk to the dead connection again.
+    return 1;
   }
   XCloseDisplay(display);
   return exitCode;

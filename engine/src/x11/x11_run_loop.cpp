@@ -121,7 +121,11 @@ void RunLoop::run(const std::function<void(XEvent&)>& handler) {
     }
     if (fds[1].revents & POLLIN) drain(wakeFd_);
     if (fds[2].revents & POLLIN) drain(timerFd_);
-    if (fds[0].revents & (POLLHUP | POLLERR)) break;  // the X server went away
+    if (fds[0].revents & (POLLHUP | POLLERR)) {
+      // The X server went away: a read lets Xlib find out and call its handlers.
+      XPending(display_);
+      break;
+    }
     for (size_t i = 3; i < fds.size(); ++i) {
       const short revents = fds[i].revents;
       if (!(revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) continue;

@@ -39,6 +39,20 @@ int channel(unsigned long pixel, unsigned long mask) {
 }
 
 constexpr const char* kLibrary = "libX11.so.6";
+
+template <class Fn>
+Fn optionalBind(const korvel::platform::NativeLibrary& library, const char* symbol) {
+  try {
+    return library.bind<Fn>(symbol);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+// The server behind the probe's connection went away (the whole display did): Xlib's default
+// would end the process there and then, before the program's own orderly exit. The connection
+// stays dead; the program's window connection sees the same and ends the program.
+void onConnectionLost(Display*, void*) {}
 constexpr const char* kInputLibrary = "libXi.so.6";
 
 }  // namespace
@@ -63,6 +77,8 @@ struct X11ScreenProbe::Functions {
   void (*freeEventData)(Display* display, XGenericEventCookie* cookie);
   int (*getPointerMapping)(Display* display, unsigned char* map, int count);
   int (*flush)(Display* display);
+  // Since libX11 1.7; null before.
+  void (*setIOErrorExitHandler)(Display* display, void (*handler)(Display*, void*), void* data);
 };
 
 struct X11ScreenProbe::InputFunctions {
@@ -86,6 +102,7 @@ X11ScreenProbe::X11ScreenProbe() : _x11(kLibrary) {
       _x11.bind<decltype(Functions::freeEventData)>("XFreeEventData"),
       _x11.bind<decltype(Functions::getPointerMapping)>("XGetPointerMapping"),
       _x11.bind<decltype(Functions::flush)>("XFlush"),
+      optionalBind<decltype(Functions::setIOErrorExitHandler)>(_x11, "XSetIOErrorExitHandler"),
   });
 }
 
@@ -254,6 +271,9 @@ Display* X11ScreenProbe::_connection() {
   _display = _functions->openDisplay(nullptr);
   if (!_display) return nullptr;
   probeDisplays.push_back(_display);
+  if (_functions->setIOErrorExitHandler) {
+    _functions->setIOErrorExitHandler(_display, onConnectionLost, nullptr);
+  }
   // Installed anew with each connection: if libX11 was unloaded and loaded again since, the
   // handler kept from before would point into the old copy.
   const auto previous = _functions->setErrorHandler(onXError);
