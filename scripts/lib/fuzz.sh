@@ -5,6 +5,8 @@ fuzz_targets=(
   "settings_fuzzer core/settings_fuzzer core/fuzz/corpus/settings"
   "history_fuzzer picker/history_fuzzer picker/fuzz/corpus/history"
   "hex_fuzzer picker/hex_fuzzer picker/fuzz/corpus/hex"
+  "engine_data_fuzzer engine/engine_data_fuzzer engine/fuzz/corpus/engine_data"
+  "text_fuzzer engine/text_fuzzer engine/fuzz/corpus/text"
 )
 
 # run_fuzzer NAME BINARY SEEDS SECONDS: fuzzes from the seeds for SECONDS (new inputs go to a

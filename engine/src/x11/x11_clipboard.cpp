@@ -11,6 +11,8 @@ namespace {
 
 // How long the program waits at exit for a clipboard manager to take its text.
 constexpr int kHandOverMs = 1000;
+// How long a copy waits for the server's timestamp.
+constexpr int kTimestampMs = 1000;
 
 Bool isForWindow(Display*, XEvent* event, XPointer window) {
   return event->xany.window == *reinterpret_cast<Window*>(window);
@@ -100,8 +102,19 @@ Time Clipboard::serverTime() {
   // ICCCM wants a real timestamp for ownership; a property change on our own window yields one
   // without waiting for user input.
   XChangeProperty(display_, owner_, timestampProbe_, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  XFlush(display_);
+  // The answer normally comes at once; a server that is held up (grabbed by another client) must
+  // not freeze the window. Without it the ownership is taken with the current time.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimestampMs);
   XEvent event;
-  XWindowEvent(display_, owner_, PropertyChangeMask, &event);
+  while (!XCheckWindowEvent(display_, owner_, PropertyChangeMask, &event)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) return CurrentTime;
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    poll(&connection, 1, static_cast<int>(left));
+  }
   return event.xproperty.time;
 }
 
