@@ -29,6 +29,7 @@ class ViewBackend {
 
   // Calls `onReadable` on the UI thread whenever `fd` has data, until unwatched. False where the
   // platform's loop watches no descriptors.
+  // NOLINTNEXTLINE(performance-unnecessary-value-param): the backends that watch keep it
   virtual bool watchDescriptor(int /*fd*/, std::function<void()> /*onReadable*/) { return false; }
   virtual void unwatchDescriptor(int /*fd*/) {}
 };

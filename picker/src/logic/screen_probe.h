@@ -53,6 +53,7 @@ class ScreenProbe {
   // short. `onPress` is called on the UI thread soon after a press, to come and take it. False
   // when this probe cannot see presses as events: the button state at each sample then stands in
   // for them.
+  // NOLINTNEXTLINE(performance-unnecessary-value-param): the probes that watch keep it
   virtual bool watchPresses(const ProbeLoop& /*loop*/, std::function<void()> /*onPress*/) {
     return false;
   }

@@ -113,7 +113,7 @@ class OneDescriptorLoop {
               onReadable_ = std::move(onReadable);
               return std::uint64_t{7};
             },
-            [this](std::uint64_t) { fd_ = -1; }, [](std::function<void()> task) { task(); }};
+            [this](std::uint64_t) { fd_ = -1; }, [](const std::function<void()>& task) { task(); }};
   }
   // One turn of the loop, without waiting.
   void turn() {
