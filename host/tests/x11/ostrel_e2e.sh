@@ -333,5 +333,36 @@ case_dark_frame() {
   wait_for 5 variant_is "$wid" dark || fail "the frame did not turn dark again"
 }
 
+# CPU time of a process so far, in clock ticks (user and system).
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+case_bus_gone() {
+  # The session bus goes away under the running program (a crashed or restarted session): its
+  # descriptor must leave the loop, which otherwise wakes for ever on the dead connection.
+  dbus-daemon --session --nofork --nopidfile --print-address=1 >"$work/bus" 2>/dev/null &
+  local bus=$!
+  pids+=("$bus")
+  wait_for 10 test -s "$work/bus" || fail "no session bus"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+  export DBUS_SESSION_BUS_ADDRESS
+  "$fake_portal" 1 >"$work/portal" 2>&1 &
+  pids+=($!)
+  wait_for 10 grep -qx ready "$work/portal" || fail "the portal did not start"
+  start_host_only "bus gone"
+
+  kill -KILL "$bus"
+  sleep 1
+  kill -0 "$ostrel_pid" 2>/dev/null || fail "ostrel ended with the bus"
+  local before after
+  before=$(cpu_ticks "$ostrel_pid")
+  sleep 3
+  after=$(cpu_ticks "$ostrel_pid")
+  # A loop turning on the dead descriptor burns the 3 s whole (about 300 ticks); at rest the test
+  # application uses next to nothing.
+  [ $((after - before)) -lt 50 ] || fail "ostrel used $((after - before)) ticks of CPU in 3 s after the bus went"
+  xdotool windowactivate --sync "$wid" 2>/dev/null
+  xdotool key space
+  wait_said "key up 0x20 mods 0" 10
+}
+
 "case_$case_name"
 echo "ok: $case_name"
