@@ -14,20 +14,7 @@ fail() {
   exit 1
 }
 
-passed=0
-failed=0
-check() {  # name, then a command that succeeds when the check holds
-  local name=$1
-  shift
-  if "$@"; then
-    echo "ok - $name"
-    passed=$((passed + 1))
-  else
-    echo "not ok - $name"
-    failed=$((failed + 1))
-  fi
-}
-equals() { [ "$1" = "$2" ] || { echo "   (got '$1', expected '$2')" >&2; return 1; }; }
+source "$repo/scripts/lib/checks.sh"
 # Succeeds when the command succeeds and reports no error and no warning (PATTERN matches those
 # lines); what else it says (hints, infos) is shown.
 no_complaint() {  # pattern, command

@@ -15,28 +15,7 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-check() {  # name, then a command that succeeds when the check holds
-  local name=$1
-  shift
-  if "$@"; then
-    echo "ok - $name"
-    passed=$((passed + 1))
-  else
-    echo "not ok - $name"
-    failed=$((failed + 1))
-  fi
-}
-poll() {  # seconds, then a command: succeeds once the command does, asking every 0.2 s
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.2
-  done
-}
-equals() { [ "$1" = "$2" ] || { echo "   (got '$1', expected '$2')" >&2; return 1; }; }
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
 absent() { [ ! -e "$1" ] || { echo "   (still there: $1)" >&2; return 1; }; }
 x_visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 unix_folder() { winepath -u "$(wine cmd /c "echo %$1%" 2>/dev/null | tr -d '\r')" 2>/dev/null; }

@@ -56,3 +56,33 @@ e2e_openbox() {
   pids+=($!)
   wait_for 20 e2e_wm_ready || fail "openbox did not start: $(cat "$work/openbox.log")"
 }
+
+# The first window titled exactly $1, and whether there is one.
+window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
+has_window() { [ -n "$(window_named "$1")" ]; }
+# The CLIPBOARD's text, and whether it is $1.
+clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+clipboard_is() { [ "$(clipboard)" = "$1" ]; }
+
+# Starts the installed copy in $work/install (from /, its output in $work/out and $work/err) and
+# waits for its window titled Dapplet; sets ostrel_pid and wid.
+e2e_start_dapplet() {
+  (cd / && exec "$work/install/ostrel") >"$work/out" 2>"$work/err" &
+  ostrel_pid=$!
+  pids+=("$ostrel_pid")
+  wait_for 20 has_window Dapplet || fail "no window titled Dapplet"
+  wid=$(window_named Dapplet)
+}
+
+# Space in Dapplet's window $wid until the pick reaches the clipboard: Space picks the preview,
+# which only the first sample after the start brings. Sets `picked`.
+e2e_pick_with_space() {
+  printf 'before' | xclip -selection clipboard -loops 1 >/dev/null 2>&1
+  xdotool windowactivate --sync "$wid" 2>/dev/null
+  local tries=0
+  until xdotool key space && wait_for 1 eval '[ "$(clipboard)" != before ] && [ -n "$(clipboard)" ]'; do
+    tries=$((tries + 1))
+    [ "$tries" -ge 10 ] && fail "Space picked nothing"
+  done
+  picked=$(clipboard)
+}

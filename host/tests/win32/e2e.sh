@@ -14,19 +14,7 @@ rm -rf "$work"
 mkdir -p "$work"
 : "${DISPLAY:?}" "${WINEPREFIX:?}"
 
-passed=0
-failed=0
-check() {  # name, then a command that succeeds when the check holds
-  local name=$1
-  shift
-  if "$@"; then
-    echo "ok - $name"
-    passed=$((passed + 1))
-  else
-    echo "not ok - $name"
-    failed=$((failed + 1))
-  fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib/checks.sh"
 
 # The installed layout: ostrel.exe with data\ holding app.so, engine.dat and assets\.
 install_to() {
@@ -51,14 +39,6 @@ start() {
     echo $? >"$work/$name.rc"
   ) &
 }
-poll() {  # seconds, then a command: succeeds once the command does, asking every 0.2 s
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.2
-  done
-}
 wait_for() {  # file, extended pattern, seconds
   poll "$3" grep -qE "$2" "$1" 2>/dev/null && return 0
   echo "   (waited in vain for /$2/ in $(basename "$1"))" >&2
@@ -67,7 +47,6 @@ wait_for() {  # file, extended pattern, seconds
 wait_exit() { poll "$2" test -f "$work/$1.rc"; }  # name, seconds: once the run has ended
 exit_code_is() { [ -f "$work/$1.rc" ] && [ "$(cat "$work/$1.rc")" = "$2" ]; }
 has_line() { grep -qxF -- "$2" "$work/$1.out"; }
-equals() { [ "$1" = "$2" ] || { echo "   (got '$1', expected '$2')" >&2; return 1; }; }
 x_visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 x_hidden() { ! x_visible "$1"; }
 # The colour of a screen pixel, as #RRGGBB, from the X server's own picture.

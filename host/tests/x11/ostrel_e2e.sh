@@ -49,8 +49,6 @@ stop_ostrel() {
 said() { grep -qxF -- "$1" "$work/out"; }
 wait_said() { wait_for "${2:-20}" said "$1" || fail "ostrel never said: $1"; }
 
-window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
-has_window() { [ -n "$(window_named "$1")" ]; }
 # xwininfo without an id would wait for a click: never call it with an empty one.
 map_state() { [ -n "$1" ] && xwininfo -id "$1" 2>/dev/null | awk '/Map State:/ {print $3}'; }
 is_viewable() { [ "$(map_state "$1")" = IsViewable ]; }

@@ -22,9 +22,6 @@ fail() {
 
 e2e_display
 
-window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
-has_window() { [ -n "$(window_named "$1")" ]; }
-
 cp -r "$dist" "$work/install"
 export KORVEL_DATA_DIR="$work/data"
 # The desktop's address opener is a stand-in that records what it was asked to open.
@@ -32,20 +29,13 @@ PATH="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../core/tests/fake-bin" && pwd)
 export PATH FAKE_XDG_OPEN_RECORD="$work/opened"
 settings="$work/data/dapplet/settings.json"
 start_dapplet() {
-  (cd / && exec "$work/install/ostrel") >"$work/out" 2>"$work/err" &
-  ostrel_pid=$!
-  pids+=("$ostrel_pid")
-  # The title that start-up asks the window manager for.
-  wait_for 20 has_window Dapplet || fail "no window titled Dapplet"
-  wid=$(window_named Dapplet)
+  e2e_start_dapplet
   sleep 1
 }
 stop_dapplet() {
   kill "$ostrel_pid" 2>/dev/null
   wait "$ostrel_pid" 2>/dev/null
 }
-clipboard() { xclip -o -selection clipboard 2>/dev/null; }
-clipboard_is() { [ "$(clipboard)" = "$1" ]; }
 stored_history() { grep -o '"pick.history": *"[^}]*' "$settings" 2>/dev/null; }
 history_holds() { stored_history | grep -qF "$1"; }
 

@@ -18,26 +18,11 @@ unset DISPLAY
 e2e_display
 e2e_openbox
 
-window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
-has_window() { [ -n "$(window_named "$1")" ]; }
-clipboard() { xclip -o -selection clipboard 2>/dev/null; }
-
 cp -r "$dist" "$work/install"
 export KORVEL_DATA_DIR="$work/data"
 settings="$work/data/dapplet/settings.json"
-(cd / && exec "$work/install/ostrel") >"$work/out" 2>"$work/err" &
-ostrel_pid=$!
-pids+=("$ostrel_pid")
-wait_for 20 has_window Dapplet || fail "no window titled Dapplet"
-wid=$(window_named Dapplet)
-xdotool windowactivate --sync "$wid" 2>/dev/null
-# Space picks the preview, which the first sample after the start brings: until then, again.
-tries=0
-until xdotool key space && wait_for 1 eval '[ -n "$(clipboard)" ]'; do
-  tries=$((tries + 1))
-  [ "$tries" -ge 10 ] && fail "Space picked nothing"
-done
-picked=$(clipboard)
+e2e_start_dapplet
+e2e_pick_with_space
 
 kill -KILL "$e2e_xvfb_pid"
 wait "$e2e_xvfb_pid" 2>/dev/null

@@ -17,36 +17,19 @@ fail() {
 e2e_display
 e2e_openbox
 
-window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
-has_window() { [ -n "$(window_named "$1")" ]; }
-clipboard() { xclip -o -selection clipboard 2>/dev/null; }
-clipboard_is() { [ "$(clipboard)" = "$1" ]; }
-
 cp -r "$dist" "$work/install"
 export KORVEL_DATA_DIR="$work/data"
 folder="$work/data/dapplet"
 settings="$folder/settings.json"
 
 start_dapplet() {
-  (cd / && exec "$work/install/ostrel") >"$work/out" 2>"$work/err" &
-  ostrel_pid=$!
-  pids+=("$ostrel_pid")
-  wait_for 20 has_window Dapplet || fail "no window titled Dapplet"
-  wid=$(window_named Dapplet)
+  e2e_start_dapplet
   sleep 0.5
 }
 # Space in the window, then SIGTERM as soon as the pick is on the clipboard, while its settings
 # write is queued or running. Sets `picked` and `rc`.
 pick_and_terminate() {
-  printf 'before' | xclip -selection clipboard -loops 1 >/dev/null 2>&1
-  xdotool windowactivate --sync "$wid" 2>/dev/null
-  # Space picks the preview, which the first sample after the start brings: until then, again.
-  local tries=0
-  until xdotool key space && wait_for 1 eval '[ "$(clipboard)" != before ] && [ -n "$(clipboard)" ]'; do
-    tries=$((tries + 1))
-    [ "$tries" -ge 10 ] && fail "Space picked nothing"
-  done
-  picked=$(clipboard)
+  e2e_pick_with_space
   kill -TERM "$ostrel_pid"
   wait "$ostrel_pid"
   rc=$?
