@@ -46,7 +46,10 @@ void PickerController::refreshPreview() {
     const bool down = probe->leftButtonDown();
     // Presses the probe read along with this sample happened before it: they are picked as the
     // events' own (soon), not by this sample.
-    if (_collectPresses(*probe)) _pressSinceSample = true;
+    if (_takePresses(*probe)) {
+      _pressSinceSample = true;
+      _onPress();
+    }
 
     // A press is used up at its first sample, whether or not that sample read a colour; one the
     // events already picked is not picked again.
@@ -68,7 +71,7 @@ void PickerController::refreshPreview() {
 
 bool PickerController::watchPresses(const ProbeLoop& loop, std::function<void()> onPress) {
   if (_watchingPresses) return true;
-  _onPress = onPress ? std::move(onPress) : [this] { pickPresses(); };
+  if (onPress) _onPress = std::move(onPress);
   try {
     const auto probe = ref().read(screenProbeProvider);
     _watchingPresses = probe->watchPresses(loop, [this] { _onPress(); });
@@ -81,11 +84,8 @@ bool PickerController::watchPresses(const ProbeLoop& loop, std::function<void()>
 
 void PickerController::pickPresses() {
   try {
-    const auto probe = ref().read(screenProbeProvider);
     // Presses no sample has seen yet: the next sample must not pick them again.
-    std::vector<ScreenPress> fresh = probe->takePresses();
-    if (!fresh.empty()) _pressSinceSample = true;
-    for (ScreenPress& press : fresh) _pendingPresses.push_back(press);
+    if (_takePresses(*ref().read(screenProbeProvider))) _pressSinceSample = true;
   } catch (const std::exception& e) {
     setState(state().copyWith({.error = e.what()}));
   }
@@ -95,12 +95,10 @@ void PickerController::pickPresses() {
   }
 }
 
-bool PickerController::_collectPresses(ScreenProbe& probe) {
+bool PickerController::_takePresses(ScreenProbe& probe) {
   std::vector<ScreenPress> presses = probe.takePresses();
-  if (presses.empty()) return false;
   for (ScreenPress& press : presses) _pendingPresses.push_back(press);
-  if (_onPress) _onPress();
-  return true;
+  return !presses.empty();
 }
 
 void PickerController::pickPreview() {

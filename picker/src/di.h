@@ -88,12 +88,12 @@ class PickerController final : public toolkit::Notifier<PickerState> {
  private:
   void _addToHistory(const PickedColor& color);
   void _saveHistory();
-  // Takes what the probe's events saw into _pendingPresses and tells _onPress; true when there
-  // was at least one press.
-  bool _collectPresses(ScreenProbe& probe);
+  // Takes what the probe's events saw into _pendingPresses; true when there was a press.
+  bool _takePresses(ScreenProbe& probe);
 
   bool _watchingPresses = false;
-  std::function<void()> _onPress;
+  // Told of new presses; picks them at once unless the screen said otherwise.
+  std::function<void()> _onPress = [this] { pickPresses(); };
   std::vector<ScreenPress> _pendingPresses;
   // Whether a press came as an event since the previous sample.
   bool _pressSinceSample = false;

@@ -14,6 +14,17 @@ constexpr int kHandOverMs = 1000;
 // How long a copy waits for the server's timestamp.
 constexpr int kTimestampMs = 1000;
 
+// Sleeps until the connection has input or the deadline passes; false once it has passed.
+bool waitForInput(Display* display, std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now())
+                        .count();
+  if (left <= 0) return false;
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  poll(&connection, 1, static_cast<int>(left));
+  return true;
+}
+
 Bool isForWindow(Display*, XEvent* event, XPointer window) {
   return event->xany.window == *reinterpret_cast<Window*>(window);
 }
@@ -89,12 +100,7 @@ void Clipboard::handOverToManager() {
       if (event.type == SelectionNotify && event.xselection.selection == manager) return;
       handleEvent(event);
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - std::chrono::steady_clock::now())
-                          .count();
-    if (left <= 0) return;
-    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
-    poll(&connection, 1, static_cast<int>(left));
+    if (!waitForInput(display_, deadline)) return;
   }
 }
 
@@ -103,17 +109,12 @@ Time Clipboard::serverTime() {
   // without waiting for user input.
   XChangeProperty(display_, owner_, timestampProbe_, XA_STRING, 8, PropModeAppend, nullptr, 0);
   XFlush(display_);
-  // The answer normally comes at once; a server that is held up (grabbed by another client) must
-  // not freeze the window. Without it the ownership is taken with the current time.
+  // The answer normally comes at once; a copy must not wait for it for ever. Without it the
+  // ownership is taken with the current time.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimestampMs);
   XEvent event;
   while (!XCheckWindowEvent(display_, owner_, PropertyChangeMask, &event)) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - std::chrono::steady_clock::now())
-                          .count();
-    if (left <= 0) return CurrentTime;
-    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
-    poll(&connection, 1, static_cast<int>(left));
+    if (!waitForInput(display_, deadline)) return CurrentTime;
   }
   return event.xproperty.time;
 }

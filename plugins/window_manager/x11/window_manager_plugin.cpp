@@ -341,16 +341,7 @@ void WindowManagerPlugin::focus(Window window) {
     return;
   }
   focusWhenManaged_ = None;
-  XEvent message{};
-  message.xclient.type = ClientMessage;
-  message.xclient.window = window;
-  message.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
-  message.xclient.format = 32;
-  message.xclient.data.l[0] = 1;  // from an application
-  message.xclient.data.l[1] = static_cast<long>(serverTime(window));
-  XSendEvent(display_, DefaultRootWindow(display_), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &message);
-  XFlush(display_);
+  askToActivate(window, serverTime(window));
 }
 
 bool WindowManagerPlugin::claimSingleInstance(Window window, const std::string& id) {
@@ -380,6 +371,19 @@ bool WindowManagerPlugin::claimSingleInstance(Window window, const std::string& 
   return false;
 }
 
+void WindowManagerPlugin::askToActivate(Window window, Time time) {
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window;
+  message.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = 1;  // from an application
+  message.xclient.data.l[1] = static_cast<long>(time);
+  XSendEvent(display_, DefaultRootWindow(display_), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &message);
+  XFlush(display_);
+}
+
 void WindowManagerPlugin::activate(Window window, Time time) {
   XWindowAttributes attributes{};
   XGetWindowAttributes(display_, window, &attributes);
@@ -394,16 +398,7 @@ void WindowManagerPlugin::activate(Window window, Time time) {
   // Mapping a minimised window asks the window manager to restore it; the active-window request
   // then raises it and gives it the focus.
   XMapRaised(display_, window);
-  XEvent message{};
-  message.xclient.type = ClientMessage;
-  message.xclient.window = window;
-  message.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
-  message.xclient.format = 32;
-  message.xclient.data.l[0] = 1;  // from an application
-  message.xclient.data.l[1] = static_cast<long>(time);
-  XSendEvent(display_, DefaultRootWindow(display_), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &message);
-  XFlush(display_);
+  askToActivate(window, time);
 }
 
 bool WindowManagerPlugin::onEvent(XEvent& event) {

@@ -36,6 +36,8 @@ class WindowManagerPlugin {
   bool claimSingleInstance(Window window, const std::string& id);
   // Brought forward at another copy's request: restored if minimised, raised and focused.
   void activate(Window window, Time time);
+  // The window manager's active-window request, as from an application.
+  void askToActivate(Window window, Time time);
   bool managed(Window window);
   // The frame the window manager draws around the window: left, right, top, bottom.
   bool frameExtents(Window window, long extents[4]);

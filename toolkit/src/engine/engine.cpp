@@ -13,7 +13,6 @@ Engine::~Engine() {
     std::lock_guard<std::mutex> lock(postGate_->mutex_);
     postGate_->engine_ = nullptr;
   }
-  *alive_ = false;
   for (auto& [id, timer] : timers_) api_.cancelTimer(api_.engine, timer->engineId);
   for (auto& [id, watch] : watches_) api_.unwatchDescriptor(api_.engine, id);
 }

@@ -83,7 +83,6 @@ class Engine {
   // By the engine's watch id; the closures live here, the engine holds only their address.
   std::map<std::uint64_t, std::unique_ptr<std::function<void()>>> watches_{};
   std::uint64_t nextTimerId_ = 1;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::shared_ptr<PostGate> postGate_ = std::make_shared<PostGate>(this);
 };
 
