@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "picker/src/logic/models.h"
@@ -70,9 +71,16 @@ class SystemScreenProbe : public ScreenProbe {
   virtual void dispose() = 0;
 };
 
-// This platform's probe (Windows: user32 and gdi32; Linux: libX11). Raises when a system library
-// or one of its functions is missing.
-std::unique_ptr<SystemScreenProbe> openSystemScreenProbe();
+// Where a probe may keep what it must remember between runs (the desktop's permission to share
+// the screen), as texts of the settings.
+struct ProbeMemory {
+  std::function<std::optional<std::string>(const std::string& key)> get;
+  std::function<void(const std::string& key, const std::string& value)> set;
+};
+
+// This platform's probe (Windows: user32 and gdi32; Linux: libX11, or on a Wayland desktop its
+// portal). Raises when a system library or one of its functions is missing.
+std::unique_ptr<SystemScreenProbe> openSystemScreenProbe(ProbeMemory memory = {});
 
 // The single probe of the process, made on first use and disposed with the container.
 extern const toolkit::Provider<std::shared_ptr<ScreenProbe>> screenProbeProvider;

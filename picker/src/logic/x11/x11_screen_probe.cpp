@@ -300,8 +300,4 @@ std::optional<X11ScreenProbe::Pointer> X11ScreenProbe::_queryPointer() {
   return Pointer{{rootX, rootY}, mask};
 }
 
-std::unique_ptr<SystemScreenProbe> openSystemScreenProbe() {
-  return std::make_unique<X11ScreenProbe>();
-}
-
 }  // namespace dapplet

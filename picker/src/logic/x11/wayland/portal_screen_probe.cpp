@@ -1,0 +1,180 @@
+#include "picker/src/logic/x11/wayland/portal_screen_probe.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "core/src/platform/native_library.h"
+#include "picker/src/logic/x11/wayland/portal_session.h"
+
+namespace dapplet::wayland {
+
+bool isWaylandSession() {
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  if (display && *display) return true;
+  const char* type = std::getenv("XDG_SESSION_TYPE");
+  return type && std::strcmp(type, "wayland") == 0;
+}
+
+PortalScreenProbe::PortalScreenProbe(Options options) : _options(std::move(options)) {
+  // The library is opened at once, so that a desktop without PipeWire shows the failure notice
+  // from the first sample instead of asking the person for nothing.
+  korvel::platform::NativeLibrary check("libpipewire-0.3.so.0");
+}
+
+PortalScreenProbe::~PortalScreenProbe() { dispose(); }
+
+void PortalScreenProbe::_start() {
+  _stop();
+  _stopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (_stopFd < 0) {
+    std::lock_guard lock(_mutex);
+    _phase = Phase::kFailed;
+    _reason = "cannot make an event descriptor";
+    return;
+  }
+  std::string token = _options.loadToken ? _options.loadToken() : std::string();
+  {
+    std::lock_guard lock(_mutex);
+    _phase = Phase::kAsking;
+    _reason.clear();
+  }
+  _worker = std::thread([this, token = std::move(token)] { _run(token); });
+}
+
+void PortalScreenProbe::_stop() {
+  if (_worker.joinable()) {
+    const uint64_t one = 1;
+    [[maybe_unused]] const auto written = write(_stopFd, &one, sizeof one);
+    _worker.join();
+  }
+  if (_stopFd >= 0) close(_stopFd);
+  _stopFd = -1;
+  std::shared_ptr<PipeWireCapture> capture;
+  {
+    std::lock_guard lock(_mutex);
+    capture = std::exchange(_capture, nullptr);
+  }
+  // The streams end here, on the UI thread, outside the lock.
+  capture.reset();
+}
+
+void PortalScreenProbe::_run(std::string token) {
+  PortalSession session(_stopFd);
+  ScreenCastGrant grant = session.start(token);
+  if (grant.outcome == ScreenCastGrant::Outcome::kStopped) return;
+  if (grant.outcome != ScreenCastGrant::Outcome::kGranted) {
+    std::lock_guard lock(_mutex);
+    _phase = grant.outcome == ScreenCastGrant::Outcome::kRefused ? Phase::kRefused : Phase::kFailed;
+    _reason = grant.reason;
+    // A token the person has said no to is not offered again.
+    if (grant.outcome == ScreenCastGrant::Outcome::kRefused && !token.empty()) {
+      _newToken = std::string();
+    }
+    return;
+  }
+  std::shared_ptr<PipeWireCapture> capture;
+  try {
+    capture = std::make_shared<PipeWireCapture>(grant.pipewireFd, grant.monitors);
+  } catch (const std::exception& e) {
+    std::lock_guard lock(_mutex);
+    _phase = Phase::kFailed;
+    _reason = e.what();
+    return;
+  }
+  {
+    std::lock_guard lock(_mutex);
+    _capture = capture;
+    _cursorMetadata = grant.cursorMetadata;
+    _phase = Phase::kRunning;
+    if (!grant.restoreToken.empty() && grant.restoreToken != token) {
+      _newToken = grant.restoreToken;
+    }
+  }
+  // The session lives as long as this connection: it is watched until it ends or we stop.
+  if (auto ended = session.watch()) {
+    std::lock_guard lock(_mutex);
+    _phase = Phase::kFailed;
+    _reason = *ended;
+  }
+}
+
+void PortalScreenProbe::_check() {
+  std::optional<std::string> token;
+  Phase phase = Phase::kIdle;
+  std::string reason;
+  std::shared_ptr<PipeWireCapture> capture;
+  {
+    std::lock_guard lock(_mutex);
+    token = std::exchange(_newToken, std::nullopt);
+    phase = _phase;
+    reason = _reason;
+    capture = _capture;
+  }
+  if (token && _options.saveToken) _options.saveToken(*token);
+  if (phase == Phase::kIdle) {
+    _start();
+    return;
+  }
+  if (phase == Phase::kRunning && capture) {
+    if (auto failure = capture->failure()) {
+      std::lock_guard lock(_mutex);
+      _phase = Phase::kFailed;
+      _reason = *failure;
+      throw std::runtime_error(*failure);
+    }
+  }
+  if (phase == Phase::kRefused || phase == Phase::kFailed) throw std::runtime_error(reason);
+}
+
+std::optional<ScreenPoint> PortalScreenProbe::cursorPos() {
+  _check();
+  std::shared_ptr<PipeWireCapture> capture;
+  bool metadata = false;
+  {
+    std::lock_guard lock(_mutex);
+    capture = _capture;
+    metadata = _cursorMetadata;
+  }
+  if (!capture) return std::nullopt;
+  if (metadata) return capture->cursor();
+  return _options.pointer ? _options.pointer->cursorPos() : std::nullopt;
+}
+
+std::optional<PickedColor> PortalScreenProbe::colorAt(int x, int y) {
+  std::shared_ptr<PipeWireCapture> capture;
+  {
+    std::lock_guard lock(_mutex);
+    capture = _capture;
+  }
+  return capture ? capture->pixel(x, y) : std::nullopt;
+}
+
+void PortalScreenProbe::askAgain() {
+  const Phase now = phase();
+  if (now == Phase::kRefused || now == Phase::kFailed || now == Phase::kIdle) _start();
+}
+
+PortalScreenProbe::Phase PortalScreenProbe::phase() const {
+  std::lock_guard lock(_mutex);
+  return _phase;
+}
+
+bool PortalScreenProbe::cursorFromFrames() const {
+  std::lock_guard lock(_mutex);
+  return _cursorMetadata;
+}
+
+void PortalScreenProbe::dispose() {
+  _stop();
+  std::lock_guard lock(_mutex);
+  _phase = Phase::kIdle;
+  if (auto* system = dynamic_cast<SystemScreenProbe*>(_options.pointer.get())) system->dispose();
+}
+
+}  // namespace dapplet::wayland

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "picker/src/logic/screen_probe.h"
+#include "picker/src/logic/x11/wayland/pipewire_capture.h"
+
+namespace dapplet::wayland {
+
+// Whether this is a Wayland session, from the environment the desktop gave us.
+bool isWaylandSession();
+
+// The probe on a Wayland desktop, where no client may read the screen or the pointer on its
+// own: the desktop portal's screen sharing, one PipeWire stream per monitor. The desktop asks the
+// person once; the permission's token is kept, so later starts do not ask again.
+//
+// The pointer comes from the frames' metadata where the portal offers it. Where it does not,
+// the pointer is known only while it is over one of the XWayland windows (`pointer`, the X11
+// probe), and elsewhere the preview keeps its last colour. Presses anywhere cannot be seen.
+//
+// The portal is asked on a worker thread, since the person may take their time; until the
+// frames flow, samples read nothing. A refusal or a lost session raises from cursorPos(), which
+// the controller shows as its failure notice, until askAgain().
+class PortalScreenProbe final : public SystemScreenProbe {
+ public:
+  struct Options {
+    // The token of the last grant, or the empty text; read once per request, on the UI thread.
+    std::function<std::string()> loadToken;
+    // Called on the UI thread, during a sample, with each new token.
+    std::function<void(const std::string&)> saveToken;
+    // Where the frames carry no pointer: the probe that knows it over XWayland windows.
+    std::unique_ptr<ScreenProbe> pointer;
+  };
+
+  explicit PortalScreenProbe(Options options);
+  ~PortalScreenProbe() override;
+  PortalScreenProbe(const PortalScreenProbe&) = delete;
+  PortalScreenProbe& operator=(const PortalScreenProbe&) = delete;
+
+  std::optional<ScreenPoint> cursorPos() override;
+  std::optional<PickedColor> colorAt(int x, int y) override;
+  // Never known on Wayland: picks come from Space.
+  bool leftButtonDown() override { return false; }
+  void dispose() override;
+
+  // After a refusal or a lost session: asks the desktop again. Does nothing while a request runs
+  // or the frames flow.
+  void askAgain();
+
+  enum class Phase { kIdle, kAsking, kRunning, kRefused, kFailed };
+  Phase phase() const;
+  // Whether the frames carry the pointer (known once running).
+  bool cursorFromFrames() const;
+
+ private:
+  void _start();
+  void _stop();
+  void _run(std::string token);
+  // Raises the failure, if there is one; takes in a token the worker left.
+  void _check();
+
+  Options _options;
+  mutable std::mutex _mutex;
+  Phase _phase = Phase::kIdle;
+  std::string _reason;
+  std::optional<std::string> _newToken;
+  std::shared_ptr<PipeWireCapture> _capture;
+  bool _cursorMetadata = false;
+  int _stopFd = -1;
+  std::thread _worker;
+};
+
+}  // namespace dapplet::wayland

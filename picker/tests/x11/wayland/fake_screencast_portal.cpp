@@ -1,0 +1,321 @@
+// A stand-in for the desktop portal's screen sharing on a private session bus, for the portal
+// probe's tests. Options:
+//   --monitor NODE:X:Y:W:H   a monitor it shares (repeatable), a PipeWire node of the producer
+//   --cursor-modes N         the cursor modes it offers (bits: 1 hidden, 2 embedded, 4 metadata)
+//   --refuse N               the person says no to the first N requests
+//   --log FILE               one line per Start: "start token=T asked=0|1 granted=0|1"
+// A request with a token it gave out earlier is granted without asking. OpenPipeWireRemote hands
+// out a new connection to the daemon of $XDG_RUNTIME_DIR. SIGUSR1 withdraws every session, as a
+// person does in the desktop's sharing indicator. Prints "ready" once it owns its name.
+#include <dbus/dbus.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kPath = "/org/freedesktop/portal/desktop";
+constexpr const char* kScreenCast = "org.freedesktop.portal.ScreenCast";
+
+struct Monitor {
+  unsigned node;
+  int x, y, w, h;
+};
+
+std::vector<Monitor> monitors;
+dbus_uint32_t cursorModes = 7;
+int refusals = 0;
+FILE* logFile = nullptr;
+std::set<std::string> tokens;
+std::set<std::string> sessions;
+// What the last SelectSources of each session asked for.
+std::string pendingToken;
+unsigned counter = 0;
+
+void appendVariant(DBusMessageIter* dict, const char* key, int type, const char* sig,
+                   const void* value) {
+  DBusMessageIter entry, variant;
+  dbus_message_iter_open_container(dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+  dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+  dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, sig, &variant);
+  dbus_message_iter_append_basic(&variant, type, value);
+  dbus_message_iter_close_container(&entry, &variant);
+  dbus_message_iter_close_container(dict, &entry);
+}
+
+void appendPair(DBusMessageIter* dict, const char* key, int a, int b) {
+  DBusMessageIter entry, variant, pair;
+  dbus_message_iter_open_container(dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+  dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+  dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "(ii)", &variant);
+  dbus_message_iter_open_container(&variant, DBUS_TYPE_STRUCT, nullptr, &pair);
+  dbus_int32_t ia = a, ib = b;
+  dbus_message_iter_append_basic(&pair, DBUS_TYPE_INT32, &ia);
+  dbus_message_iter_append_basic(&pair, DBUS_TYPE_INT32, &ib);
+  dbus_message_iter_close_container(&variant, &pair);
+  dbus_message_iter_close_container(&entry, &variant);
+  dbus_message_iter_close_container(dict, &entry);
+}
+
+// The string options of an a{sv} argument.
+std::string option(DBusMessageIter* iter, const std::string& wanted) {
+  if (dbus_message_iter_get_arg_type(iter) != DBUS_TYPE_ARRAY) return "";
+  DBusMessageIter array;
+  dbus_message_iter_recurse(iter, &array);
+  while (dbus_message_iter_get_arg_type(&array) == DBUS_TYPE_DICT_ENTRY) {
+    DBusMessageIter entry, variant;
+    dbus_message_iter_recurse(&array, &entry);
+    const char* key = nullptr;
+    dbus_message_iter_get_basic(&entry, &key);
+    dbus_message_iter_next(&entry);
+    dbus_message_iter_recurse(&entry, &variant);
+    if (wanted == key && dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_STRING) {
+      const char* value = nullptr;
+      dbus_message_iter_get_basic(&variant, &value);
+      return value;
+    }
+    dbus_message_iter_next(&array);
+  }
+  return "";
+}
+
+std::string requestPath(DBusMessage* call, const std::string& token) {
+  std::string sender = dbus_message_get_sender(call);
+  sender.erase(0, 1);
+  for (char& c : sender) {
+    if (c == '.') c = '_';
+  }
+  return std::string(kPath) + "/request/" + sender + "/" + token;
+}
+
+// Answers the call with its request handle, then the Response signal on it.
+void respond(DBusConnection* bus, DBusMessage* call, const std::string& token, dbus_uint32_t code,
+             void (*results)(DBusMessageIter*, void*), void* data) {
+  const std::string path = requestPath(call, token);
+  DBusMessage* reply = dbus_message_new_method_return(call);
+  const char* p = path.c_str();
+  dbus_message_append_args(reply, DBUS_TYPE_OBJECT_PATH, &p, DBUS_TYPE_INVALID);
+  dbus_connection_send(bus, reply, nullptr);
+  dbus_message_unref(reply);
+  DBusMessage* signal =
+      dbus_message_new_signal(path.c_str(), "org.freedesktop.portal.Request", "Response");
+  dbus_message_set_destination(signal, dbus_message_get_sender(call));
+  DBusMessageIter iter, dict;
+  dbus_message_iter_init_append(signal, &iter);
+  dbus_message_iter_append_basic(&iter, DBUS_TYPE_UINT32, &code);
+  dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "{sv}", &dict);
+  if (results) results(&dict, data);
+  dbus_message_iter_close_container(&iter, &dict);
+  dbus_connection_send(bus, signal, nullptr);
+  dbus_message_unref(signal);
+}
+
+void sendError(DBusConnection* bus, DBusMessage* call, const char* name, const char* text) {
+  DBusMessage* reply = dbus_message_new_error(call, name, text);
+  dbus_connection_send(bus, reply, nullptr);
+  dbus_message_unref(reply);
+}
+
+void handle(DBusConnection* bus, DBusMessage* call) {
+  DBusMessageIter iter;
+  dbus_message_iter_init(call, &iter);
+  if (dbus_message_is_method_call(call, "org.freedesktop.DBus.Properties", "Get")) {
+    const char* interface = nullptr;
+    const char* name = nullptr;
+    dbus_message_get_args(call, nullptr, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &name,
+                          DBUS_TYPE_INVALID);
+    dbus_uint32_t value = 0;
+    if (std::strcmp(name, "AvailableSourceTypes") == 0) {
+      value = 1;
+    } else if (std::strcmp(name, "AvailableCursorModes") == 0) {
+      value = cursorModes;
+    } else if (std::strcmp(name, "version") == 0) {
+      value = 4;
+    } else {
+      sendError(bus, call, "org.freedesktop.DBus.Error.InvalidArgs", "No such property");
+      return;
+    }
+    DBusMessage* reply = dbus_message_new_method_return(call);
+    DBusMessageIter out, variant;
+    dbus_message_iter_init_append(reply, &out);
+    dbus_message_iter_open_container(&out, DBUS_TYPE_VARIANT, "u", &variant);
+    dbus_message_iter_append_basic(&variant, DBUS_TYPE_UINT32, &value);
+    dbus_message_iter_close_container(&out, &variant);
+    dbus_connection_send(bus, reply, nullptr);
+    dbus_message_unref(reply);
+  } else if (dbus_message_is_method_call(call, kScreenCast, "CreateSession")) {
+    const std::string token = option(&iter, "handle_token");
+    std::string session = std::string(kPath) + "/session/s" + std::to_string(++counter);
+    sessions.insert(session);
+    respond(
+        bus, call, token, 0,
+        [](DBusMessageIter* dict, void* data) {
+          const char* s = static_cast<std::string*>(data)->c_str();
+          appendVariant(dict, "session_handle", DBUS_TYPE_STRING, "s", &s);
+        },
+        &session);
+  } else if (dbus_message_is_method_call(call, kScreenCast, "SelectSources")) {
+    dbus_message_iter_next(&iter);
+    pendingToken = option(&iter, "restore_token");
+    respond(bus, call, option(&iter, "handle_token"), 0, nullptr, nullptr);
+  } else if (dbus_message_is_method_call(call, kScreenCast, "Start")) {
+    dbus_message_iter_next(&iter);
+    dbus_message_iter_next(&iter);
+    const std::string token = option(&iter, "handle_token");
+    const bool asked = tokens.count(pendingToken) == 0;
+    bool granted = true;
+    if (asked && refusals > 0) {
+      --refusals;
+      granted = false;
+    }
+    std::string newToken = "grant-" + std::to_string(++counter);
+    if (granted) tokens.insert(newToken);
+    if (logFile) {
+      std::fprintf(logFile, "start token=%s asked=%d granted=%d\n", pendingToken.c_str(),
+                   asked ? 1 : 0, granted ? 1 : 0);
+      std::fflush(logFile);
+    }
+    respond(
+        bus, call, token, granted ? 0 : 1,
+        granted ? +[](DBusMessageIter* dict, void* data) {
+          const char* t = static_cast<std::string*>(data)->c_str();
+          appendVariant(dict, "restore_token", DBUS_TYPE_STRING, "s", &t);
+          DBusMessageIter entry, variant, array;
+          const char* key = "streams";
+          dbus_message_iter_open_container(dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+          dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+          dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "a(ua{sv})", &variant);
+          dbus_message_iter_open_container(&variant, DBUS_TYPE_ARRAY, "(ua{sv})", &array);
+          for (const Monitor& m : monitors) {
+            DBusMessageIter stream, props;
+            dbus_message_iter_open_container(&array, DBUS_TYPE_STRUCT, nullptr, &stream);
+            dbus_uint32_t node = m.node;
+            dbus_message_iter_append_basic(&stream, DBUS_TYPE_UINT32, &node);
+            dbus_message_iter_open_container(&stream, DBUS_TYPE_ARRAY, "{sv}", &props);
+            appendPair(&props, "position", m.x, m.y);
+            appendPair(&props, "size", m.w, m.h);
+            dbus_uint32_t type = 1;
+            appendVariant(&props, "source_type", DBUS_TYPE_UINT32, "u", &type);
+            dbus_message_iter_close_container(&stream, &props);
+            dbus_message_iter_close_container(&array, &stream);
+          }
+          dbus_message_iter_close_container(&variant, &array);
+          dbus_message_iter_close_container(&entry, &variant);
+          dbus_message_iter_close_container(dict, &entry);
+        } : nullptr,
+        &newToken);
+  } else if (dbus_message_is_method_call(call, kScreenCast, "OpenPipeWireRemote")) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s/pipewire-0",
+                  runtime ? runtime : "/tmp");
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      sendError(bus, call, "org.freedesktop.DBus.Error.Failed", "no PipeWire daemon");
+      if (fd >= 0) close(fd);
+      return;
+    }
+    DBusMessage* reply = dbus_message_new_method_return(call);
+    dbus_message_append_args(reply, DBUS_TYPE_UNIX_FD, &fd, DBUS_TYPE_INVALID);
+    dbus_connection_send(bus, reply, nullptr);
+    dbus_message_unref(reply);
+    close(fd);
+  } else if (dbus_message_is_method_call(call, "org.freedesktop.portal.Session", "Close")) {
+    sessions.erase(dbus_message_get_path(call));
+    if (!dbus_message_get_no_reply(call)) {
+      DBusMessage* reply = dbus_message_new_method_return(call);
+      dbus_connection_send(bus, reply, nullptr);
+      dbus_message_unref(reply);
+    }
+  } else if (dbus_message_get_type(call) == DBUS_MESSAGE_TYPE_METHOD_CALL) {
+    sendError(bus, call, "org.freedesktop.DBus.Error.UnknownMethod", "Unknown method");
+  }
+}
+
+void withdrawAll(DBusConnection* bus) {
+  for (const std::string& session : sessions) {
+    DBusMessage* signal =
+        dbus_message_new_signal(session.c_str(), "org.freedesktop.portal.Session", "Closed");
+    DBusMessageIter iter, dict;
+    dbus_message_iter_init_append(signal, &iter);
+    dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "{sv}", &dict);
+    dbus_message_iter_close_container(&iter, &dict);
+    dbus_connection_send(bus, signal, nullptr);
+    dbus_message_unref(signal);
+  }
+  sessions.clear();
+  dbus_connection_flush(bus);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--monitor") {
+      Monitor m{};
+      if (std::sscanf(argv[i + 1], "%u:%d:%d:%d:%d", &m.node, &m.x, &m.y, &m.w, &m.h) == 5) {
+        monitors.push_back(m);
+      }
+    } else if (flag == "--cursor-modes") {
+      cursorModes = static_cast<dbus_uint32_t>(std::atoi(argv[i + 1]));
+    } else if (flag == "--refuse") {
+      refusals = std::atoi(argv[i + 1]);
+    } else if (flag == "--log") {
+      logFile = std::fopen(argv[i + 1], "a");
+    }
+  }
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGUSR1);
+  sigaddset(&signals, SIGTERM);
+  sigprocmask(SIG_BLOCK, &signals, nullptr);
+  const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
+
+  DBusError error;
+  dbus_error_init(&error);
+  DBusConnection* bus = dbus_bus_get(DBUS_BUS_SESSION, &error);
+  if (!bus) {
+    std::fprintf(stderr, "fake_screencast_portal: no session bus\n");
+    return 1;
+  }
+  dbus_connection_set_exit_on_disconnect(bus, FALSE);
+  if (dbus_bus_request_name(bus, "org.freedesktop.portal.Desktop", DBUS_NAME_FLAG_DO_NOT_QUEUE,
+                            &error) != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
+    std::fprintf(stderr, "fake_screencast_portal: cannot own the portal's name\n");
+    return 1;
+  }
+  std::printf("ready\n");
+  std::fflush(stdout);
+  int busFd = -1;
+  dbus_connection_get_unix_fd(bus, &busFd);
+  for (;;) {
+    while (DBusMessage* message = dbus_connection_pop_message(bus)) {
+      handle(bus, message);
+      dbus_message_unref(message);
+    }
+    dbus_connection_flush(bus);
+    if (!dbus_connection_get_is_connected(bus)) return 0;
+    pollfd fds[2] = {{busFd, POLLIN, 0}, {signalFd, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) continue;
+    if (fds[1].revents) {
+      signalfd_siginfo info{};
+      if (read(signalFd, &info, sizeof info) == sizeof info) {
+        if (info.ssi_signo == SIGTERM) return 0;
+        withdrawAll(bus);
+      }
+    }
+    dbus_connection_read_write(bus, 0);
+  }
+}

@@ -1,0 +1,233 @@
+// The portal probe on a real PipeWire daemon with its session manager and a private session bus,
+// which portal_probe_test.sh starts along with a producer of two monitor streams. Each test starts
+// its own stand-in portal. The probe is the one the program makes on a Wayland desktop, driven
+// through the picker's controller.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/src/app/app_providers.h"
+#include "core/tests/fake_settings.h"
+#include "picker/src/di.h"
+#include "picker/src/logic/screen_probe.h"
+#include "picker/src/logic/x11/wayland/portal_screen_probe.h"
+#include "toolkit/src/state/provider_container.h"
+
+namespace dapplet {
+namespace {
+
+using korvel::testing::FakeSettings;
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The producer's monitors, as the wrapper script made them: 64 x 48 frames, the left half in one
+// colour and the right half in another, side by side on the desktop.
+struct Layout {
+  std::vector<std::string> nodes;
+};
+
+Layout layout() {
+  Layout l;
+  std::stringstream nodes(env("DAPPLET_TEST_NODES"));
+  for (std::string node; std::getline(nodes, node, ',');) l.nodes.push_back(node);
+  return l;
+}
+
+// A stand-in portal, for as long as the object lives.
+class Portal {
+ public:
+  explicit Portal(std::vector<std::string> extra) {
+    const Layout l = layout();
+    std::vector<std::string> args{env("DAPPLET_TEST_PORTAL")};
+    args.insert(args.end(), {"--monitor", l.nodes.at(0) + ":0:0:64:48"});
+    args.insert(args.end(), {"--monitor", l.nodes.at(1) + ":64:0:64:48"});
+    args.insert(args.end(), {"--log", log});
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::remove(log.c_str());
+    int out[2];
+    EXPECT_EQ(pipe(out), 0);
+    pid = fork();
+    if (pid == 0) {
+      dup2(out[1], 1);
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    char ready[16] = {};
+    const ssize_t n = read(out[0], ready, sizeof ready - 1);
+    close(out[0]);
+    EXPECT_GT(n, 0) << "the stand-in portal did not start";
+  }
+  ~Portal() {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  Portal(const Portal&) = delete;
+  Portal& operator=(const Portal&) = delete;
+
+  void withdraw() const { kill(pid, SIGUSR1); }
+  std::vector<std::string> starts() const {
+    std::vector<std::string> lines;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  std::string log = env("DAPPLET_TEST_DIR") + "/portal.log";
+  pid_t pid = -1;
+};
+
+void moveCursor(int monitor, int x, int y) {
+  std::ofstream fifo(env("DAPPLET_TEST_CURSOR_FIFO"));
+  fifo << "cursor " << monitor << " " << x << " " << y << "\n";
+}
+
+class PortalProbeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(env("DAPPLET_TEST_NODES").empty()) << "run through portal_probe_test.sh";
+    // The program takes the portal probe on a Wayland desktop.
+    setenv("WAYLAND_DISPLAY", "wayland-test", 1);
+  }
+
+  void start() {
+    container = std::make_unique<toolkit::ProviderContainer>(std::vector<toolkit::Override>{
+        korvel::settingsServiceProvider.overrideWithValue(settings),
+    });
+    container->read(pickerProvider);
+  }
+  void stop() {
+    if (container) container->dispose();
+    container.reset();
+  }
+  void TearDown() override { stop(); }
+
+  PickerController& controller() { return container->notifier(pickerProvider); }
+  PickerState state() { return container->read(pickerProvider); }
+  wayland::PortalScreenProbe& probe() {
+    return dynamic_cast<wayland::PortalScreenProbe&>(*container->read(screenProbeProvider));
+  }
+
+  // Samples as the screen's timer would, until `done` or ten seconds.
+  bool sampleUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      controller().refreshPreview();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+  std::shared_ptr<FakeSettings> settings = std::make_shared<FakeSettings>();
+  std::unique_ptr<toolkit::ProviderContainer> container;
+};
+
+TEST_F(PortalProbeTest, PreviewFollowsThePointerAcrossBothMonitorsAndSpacePicks) {
+  Portal portal({});
+  start();
+  const struct {
+    int monitor, x, y;
+    ScreenPoint desktop;
+    PickedColor color;
+  } cases[] = {
+      {0, 5, 5, {5, 5}, PickedColor(0xC8, 0x64, 0x32)},
+      {0, 40, 30, {40, 30}, PickedColor(0x1A, 0x2B, 0x3C)},
+      {1, 2, 47, {66, 47}, PickedColor(0x00, 0xFF, 0x00)},
+      {1, 63, 0, {127, 0}, PickedColor(0x00, 0x00, 0xFF)},
+      {0, 31, 10, {31, 10}, PickedColor(0xC8, 0x64, 0x32)},
+  };
+  for (const auto& c : cases) {
+    moveCursor(c.monitor, c.x, c.y);
+    EXPECT_TRUE(sampleUntil([&] {
+      return probe().cursorPos() == c.desktop && state().preview() == c.color;
+    })) << "monitor "
+        << c.monitor << " at " << c.x << "," << c.y << ": preview "
+        << (state().preview() ? state().preview()->hex() : "none") << ", error "
+        << state().error().value_or("");
+  }
+  EXPECT_TRUE(state().error().value_or("").empty());
+
+  controller().pickPreview();
+  ASSERT_FALSE(state().history().empty());
+  EXPECT_EQ(state().history().front(), PickedColor(0xC8, 0x64, 0x32));
+  // Nothing here can see a press: no pick comes from the button.
+  EXPECT_FALSE(probe().leftButtonDown());
+}
+
+TEST_F(PortalProbeTest, ARefusalShowsTheNoticeAndAskingAgainWorks) {
+  Portal portal({"--refuse", "1"});
+  start();
+  moveCursor(0, 5, 5);
+  ASSERT_TRUE(sampleUntil([&] { return !state().error().value_or("").empty(); }));
+  EXPECT_EQ(probe().phase(), wayland::PortalScreenProbe::Phase::kRefused);
+  EXPECT_FALSE(state().preview());
+
+  probe().askAgain();
+  EXPECT_TRUE(sampleUntil([&] {
+    return state().preview() == PickedColor(0xC8, 0x64, 0x32) &&
+           state().error().value_or("x").empty();
+  }));
+  const auto starts = portal.starts();
+  ASSERT_EQ(starts.size(), 2U);
+  EXPECT_NE(starts[0].find("granted=0"), std::string::npos) << starts[0];
+  EXPECT_NE(starts[1].find("granted=1"), std::string::npos) << starts[1];
+}
+
+TEST_F(PortalProbeTest, TheSecondStartReusesThePermissionWithoutAsking) {
+  Portal portal({});
+  moveCursor(0, 40, 30);
+  start();
+  ASSERT_TRUE(sampleUntil([&] { return state().preview() == PickedColor(0x1A, 0x2B, 0x3C); }));
+  const auto tokens = settings->writesOf("screenCast.restoreToken");
+  ASSERT_EQ(tokens.size(), 1U);
+  stop();
+
+  start();
+  ASSERT_TRUE(sampleUntil([&] { return state().preview() == PickedColor(0x1A, 0x2B, 0x3C); }));
+  const auto starts = portal.starts();
+  ASSERT_EQ(starts.size(), 2U);
+  EXPECT_NE(starts[0].find("asked=1"), std::string::npos) << starts[0];
+  EXPECT_EQ(starts[1], "start token=" + tokens[0] + " asked=0 granted=1");
+}
+
+TEST_F(PortalProbeTest, AWithdrawnSessionShowsTheNoticeAndAskingAgainWorks) {
+  Portal portal({});
+  moveCursor(1, 2, 2);
+  start();
+  ASSERT_TRUE(sampleUntil([&] { return state().preview() == PickedColor(0x00, 0xFF, 0x00); }))
+      << (state().preview() ? state().preview()->hex() : "none") << " "
+      << state().error().value_or("");
+  portal.withdraw();
+  ASSERT_TRUE(sampleUntil([&] { return !state().error().value_or("").empty(); }));
+  EXPECT_EQ(probe().phase(), wayland::PortalScreenProbe::Phase::kFailed);
+
+  // The notice stays until a sample reads a new colour.
+  probe().askAgain();
+  moveCursor(1, 40, 2);
+  EXPECT_TRUE(sampleUntil([&] {
+    return state().error().value_or("x").empty() &&
+           state().preview() == PickedColor(0x00, 0x00, 0xFF);
+  }));
+}
+
+}  // namespace
+}  // namespace dapplet
