@@ -80,7 +80,7 @@ struct ProbeMemory {
 
 // This platform's probe (Windows: user32 and gdi32; Linux: libX11, or on a Wayland desktop its
 // portal). Raises when a system library or one of its functions is missing.
-std::unique_ptr<SystemScreenProbe> openSystemScreenProbe(ProbeMemory memory = {});
+std::unique_ptr<SystemScreenProbe> openSystemScreenProbe(const ProbeMemory& memory = {});
 
 // The single probe of the process, made on first use and disposed with the container.
 extern const toolkit::Provider<std::shared_ptr<ScreenProbe>> screenProbeProvider;

@@ -133,7 +133,7 @@ PickedColor WindowsScreenProbe::decodeColorRef(std::uint32_t colorRef) {
                      static_cast<int>((colorRef >> 16) & 0xFF));
 }
 
-std::unique_ptr<SystemScreenProbe> openSystemScreenProbe(ProbeMemory /*memory*/) {
+std::unique_ptr<SystemScreenProbe> openSystemScreenProbe(const ProbeMemory& /*memory*/) {
   return std::make_unique<WindowsScreenProbe>();
 }
 

@@ -15,7 +15,7 @@ const std::string kRestoreTokenKey = "screenCast.restoreToken";
 
 }  // namespace
 
-std::unique_ptr<SystemScreenProbe> openSystemScreenProbe(ProbeMemory memory) {
+std::unique_ptr<SystemScreenProbe> openSystemScreenProbe(const ProbeMemory& memory) {
   if (!wayland::isWaylandSession()) return std::make_unique<X11ScreenProbe>();
   wayland::PortalScreenProbe::Options options;
   options.loadToken = [get = memory.get] {

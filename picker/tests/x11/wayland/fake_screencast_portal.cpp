@@ -5,14 +5,14 @@
 //   --refuse N               the person says no to the first N requests
 //   --log FILE               one line per Start: "start token=T asked=0|1 granted=0|1"
 // A request with a token it gave out earlier is granted without asking. OpenPipeWireRemote hands
-// out a new connection to the daemon of $XDG_RUNTIME_DIR. SIGUSR1 withdraws every session, as a
+// out a new connection to the daemon of $XDG_RUNTIME_DIR that, as a desktop's portal does it, may
+// see only the core and the shared monitors. SIGUSR1 withdraws every session, as a
 // person does in the desktop's sharing indicator. Prints "ready" once it owns its name.
 #include <dbus/dbus.h>
+#include <pipewire/pipewire.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,6 +38,100 @@ int refusals = 0;
 FILE* logFile = nullptr;
 std::set<std::string> tokens;
 std::set<std::string> sessions;
+
+// The clang pedantic mode flags the C macros of PipeWire's headers where they are used.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wgnu-statement-expression"
+#endif
+
+// A PipeWire connection made here, its permissions narrowed as a desktop's portal narrows them
+// (the core to make a stream, the factory of client nodes, the shared monitors, nothing else),
+// handed out as its socket; -1 when the daemon cannot be reached.
+struct Remote {
+  pw_main_loop* loop = nullptr;
+  pw_core* core = nullptr;
+  int seq = 0;
+  uint32_t clientNodeFactory = SPA_ID_INVALID;
+};
+
+// Runs the loop until the daemon has answered everything sent so far, or five seconds.
+void roundTrip(Remote& remote) {
+  static const pw_core_events events = [] {
+    pw_core_events e{};
+    e.version = PW_VERSION_CORE_EVENTS;
+    e.done = [](void* data, uint32_t id, int seq) {
+      auto* r = static_cast<Remote*>(data);
+      if (id == PW_ID_CORE && seq == r->seq) pw_main_loop_quit(r->loop);
+    };
+    return e;
+  }();
+  spa_hook listener{};
+  pw_core_add_listener(remote.core, &listener, &events, &remote);
+  remote.seq = pw_core_sync(remote.core, PW_ID_CORE, 0);
+  pw_loop* loop = pw_main_loop_get_loop(remote.loop);
+  spa_source* timeout = pw_loop_add_timer(
+      loop, [](void* data, uint64_t) { pw_main_loop_quit(static_cast<pw_main_loop*>(data)); },
+      remote.loop);
+  timespec limit{5, 0};
+  pw_loop_update_timer(loop, timeout, &limit, nullptr, false);
+  pw_main_loop_run(remote.loop);
+  pw_loop_destroy_source(loop, timeout);
+  spa_hook_remove(&listener);
+}
+
+int sharedRemote() {
+  Remote remote;
+  remote.loop = pw_main_loop_new(nullptr);
+  pw_context* context = pw_context_new(pw_main_loop_get_loop(remote.loop), nullptr, 0);
+  remote.core =
+      pw_context_connect(context,
+                         pw_properties_new("pipewire.access.portal.app_id", "",
+                                           "pipewire.access.portal.media_roles", "", nullptr),
+                         0);
+  int fd = -1;
+  if (remote.core) {
+    pw_registry* registry = pw_core_get_registry(remote.core, PW_VERSION_REGISTRY, 0);
+    static const pw_registry_events registryEvents = [] {
+      pw_registry_events e{};
+      e.version = PW_VERSION_REGISTRY_EVENTS;
+      e.global = [](void* data, uint32_t id, uint32_t, const char* type, uint32_t,
+                    const spa_dict* props) {
+        const char* name = props ? spa_dict_lookup(props, PW_KEY_FACTORY_NAME) : nullptr;
+        if (std::strcmp(type, PW_TYPE_INTERFACE_Factory) == 0 && name &&
+            std::strcmp(name, "client-node") == 0) {
+          static_cast<Remote*>(data)->clientNodeFactory = id;
+        }
+      };
+      return e;
+    }();
+    spa_hook registryListener{};
+    pw_registry_add_listener(registry, &registryListener, &registryEvents, &remote);
+    roundTrip(remote);
+    spa_hook_remove(&registryListener);
+    pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
+
+    // The objects it may use first (an object this connection can no longer see cannot be
+    // named), then nothing for everything else, present and future.
+    std::vector<pw_permission> permissions{PW_PERMISSION_INIT(PW_ID_CORE, PW_PERM_RWX)};
+    if (remote.clientNodeFactory != SPA_ID_INVALID) {
+      permissions.push_back(PW_PERMISSION_INIT(remote.clientNodeFactory, PW_PERM_R));
+    }
+    for (const Monitor& m : monitors) {
+      permissions.push_back(PW_PERMISSION_INIT(m.node, PW_PERM_RWX));
+    }
+    permissions.push_back(PW_PERMISSION_INIT(PW_ID_ANY, 0));
+    pw_client_update_permissions(pw_core_get_client(remote.core),
+                                 static_cast<uint32_t>(permissions.size()), permissions.data());
+    // The permissions are in force before the socket changes hands.
+    roundTrip(remote);
+    fd = pw_core_steal_fd(remote.core);
+    pw_core_disconnect(remote.core);
+  }
+  pw_context_destroy(context);
+  pw_main_loop_destroy(remote.loop);
+  return fd;
+}
+
 // What the last SelectSources of each session asked for.
 std::string pendingToken;
 unsigned counter = 0;
@@ -215,15 +309,9 @@ void handle(DBusConnection* bus, DBusMessage* call) {
         } : nullptr,
         &newToken);
   } else if (dbus_message_is_method_call(call, kScreenCast, "OpenPipeWireRemote")) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s/pipewire-0",
-                  runtime ? runtime : "/tmp");
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    const int fd = sharedRemote();
+    if (fd < 0) {
       sendError(bus, call, "org.freedesktop.DBus.Error.Failed", "no PipeWire daemon");
-      if (fd >= 0) close(fd);
       return;
     }
     DBusMessage* reply = dbus_message_new_method_return(call);
@@ -261,6 +349,7 @@ void withdrawAll(DBusConnection* bus) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  pw_init(&argc, &argv);
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     if (flag == "--monitor") {

@@ -41,7 +41,7 @@ DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$dir/bus")
 export DBUS_SESSION_BUS_ADDRESS
 [ -n "$DBUS_SESSION_BUS_ADDRESS" ] || { echo "no session bus" >&2; exit 1; }
 
-pipewire >"$dir/pipewire.log" 2>&1 &
+PIPEWIRE_DEBUG=${DAPPLET_PW_DEBUG:-2} pipewire >"$dir/pipewire.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break; sleep 0.1; done
 [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] || { echo "PipeWire did not start" >&2; cat "$dir/pipewire.log" >&2; exit 1; }
@@ -64,7 +64,7 @@ DAPPLET_TEST_NODES=$nodes DAPPLET_TEST_CURSOR_FIFO=$fifo DAPPLET_TEST_PORTAL=$po
   DAPPLET_TEST_DIR=$dir "$test_binary" "$@"
 rc=$?
 if [ $rc != 0 ]; then
-  echo "--- pipewire"; tail -n 20 "$dir/pipewire.log"
+  echo "--- pipewire"; tail -n ${DAPPLET_PW_LINES:-20} "$dir/pipewire.log"
   echo "--- wireplumber"; tail -n 20 "$dir/wireplumber.log"
   echo "--- producer"; tail -n 20 "$dir/producer.out"
   echo "--- graph"; pw-cli ls Node | grep -E 'id |node.name'; pw-cli ls Link | grep -E 'id |link.(input|output).node|state' 

@@ -17,6 +17,13 @@
 #include <string>
 #include <vector>
 
+// PipeWire's headers build parameters with C macros (compound literals, statement expressions),
+// which clang's pedantic mode flags where they are used.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wc99-extensions"
+#pragma clang diagnostic ignored "-Wgnu-statement-expression"
+#endif
+
 namespace {
 
 struct Monitor {
@@ -89,7 +96,7 @@ void fill(Monitor* m) {
     for (int y = 0; y < m->height; ++y) {
       for (int x = 0; x < m->width; ++x) {
         const uint32_t rgb = x < m->width / 2 ? m->left : m->right;
-        uint8_t* p = bytes + y * m->width * 4 + x * 4;
+        uint8_t* p = bytes + (static_cast<ptrdiff_t>(y) * m->width + x) * 4;
         // BGRx
         p[0] = rgb & 0xFF;
         p[1] = (rgb >> 8) & 0xFF;
@@ -192,7 +199,7 @@ int main(int argc, char** argv) {
     monitors.push_back(std::move(m));
   }
   spa_source* timer = pw_loop_add_timer(loop, onTimer, nullptr);
-  timespec interval{0, 50 * 1000 * 1000};
+  timespec interval{0, 50L * 1000 * 1000};
   pw_loop_update_timer(loop, timer, &interval, &interval, false);
   pw_loop_add_io(loop, 0, SPA_IO_IN | SPA_IO_HUP | SPA_IO_ERR, false, onInput, nullptr);
   pw_main_loop_run(mainLoop);

@@ -8,9 +8,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 #include "core/src/platform/native_library.h"
+
+// PipeWire's headers build parameters with C macros (compound literals, statement expressions),
+// which clang's pedantic mode flags where they are used.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wc99-extensions"
+#pragma clang diagnostic ignored "-Wgnu-statement-expression"
+#endif
 
 namespace dapplet::wayland {
 
@@ -66,7 +74,19 @@ std::optional<PickedColor> decode(uint32_t format, const uint8_t* p) {
   }
 }
 
+// PipeWire keeps process-wide state (pw_init, the plugins it loads) that does not survive being
+// unloaded and loaded again: once opened, the library stays until the process ends.
+const korvel::platform::NativeLibrary& pipewireLibrary() {
+  static std::mutex mutex;
+  static std::unique_ptr<korvel::platform::NativeLibrary> library;
+  std::lock_guard lock(mutex);
+  if (!library) library = std::make_unique<korvel::platform::NativeLibrary>(kLibrary);
+  return *library;
+}
+
 }  // namespace
+
+void requirePipeWire() { pipewireLibrary(); }
 
 struct PipeWireCapture::Impl {
   struct Stream {
@@ -86,7 +106,7 @@ struct PipeWireCapture::Impl {
     uint64_t cursorSeen = 0;
   };
 
-  korvel::platform::NativeLibrary library{kLibrary};
+  const korvel::platform::NativeLibrary& library = pipewireLibrary();
   Functions pw{};
   pw_thread_loop* loop = nullptr;
   pw_context* context = nullptr;
@@ -144,8 +164,9 @@ struct PipeWireCapture::Impl {
         spa_pod_builder_add_object(&b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers,
                                    SPA_PARAM_BUFFERS_buffers, SPA_POD_CHOICE_RANGE_Int(4, 2, 16),
                                    SPA_PARAM_BUFFERS_dataType, SPA_POD_CHOICE_FLAGS_Int(memory)));
-    const int metaSize = static_cast<int>(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) +
-                                          kCursorImageSide * kCursorImageSide * 4);
+    const int metaSize =
+        static_cast<int>(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) +
+                         static_cast<size_t>(kCursorImageSide) * kCursorImageSide * 4);
     params[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
         SPA_POD_Id(SPA_META_Cursor), SPA_PARAM_META_size,
@@ -233,7 +254,8 @@ void PipeWireCapture::Impl::start(int fd, const std::vector<SharedMonitor>& moni
     return events;
   }();
 
-  pw.init(nullptr, nullptr);
+  static std::once_flag initialised;
+  std::call_once(initialised, [this] { pw.init(nullptr, nullptr); });
   loop = pw.threadLoopNew("dapplet-screen", nullptr);
   if (!loop) {
     close(fd);
@@ -268,9 +290,13 @@ void PipeWireCapture::Impl::start(int fd, const std::vector<SharedMonitor>& moni
     auto s = std::make_unique<Stream>();
     s->owner = this;
     s->monitor = monitor;
-    s->stream = pw.streamNew(core, "dapplet-monitor",
-                             pw.propertiesNew(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
-                                              "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+    // Never moved to another source: a session manager that "follows the default" would
+    // otherwise show one monitor's pixels as another's, and remember that for the next stream
+    // given the same node id.
+    s->stream = pw.streamNew(
+        core, "dapplet-monitor",
+        pw.propertiesNew(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
+                         PW_KEY_MEDIA_ROLE, "Screen", PW_KEY_NODE_DONT_RECONNECT, "true", nullptr));
     if (!s->stream) {
       pw.threadLoopUnlock(loop);
       throw std::runtime_error("cannot make a PipeWire stream");
@@ -304,6 +330,10 @@ void PipeWireCapture::Impl::start(int fd, const std::vector<SharedMonitor>& moni
 void PipeWireCapture::Impl::stop() {
   if (loop) pw.threadLoopLock(loop);
   for (auto& s : streams) {
+    // The kept frame goes back first: a producer that keeps its buffers for the next reader
+    // would otherwise have one fewer for every reader that came and went.
+    if (s->stream && s->frame) pw.streamQueueBuffer(s->stream, s->frame);
+    s->frame = nullptr;
     if (s->stream) pw.streamDestroy(s->stream);
   }
   streams.clear();

@@ -11,6 +11,9 @@
 
 namespace dapplet::wayland {
 
+// Raises when libpipewire or one of the functions this needs is missing.
+void requirePipeWire();
+
 // The shared monitors as PipeWire streams, one per monitor, on a PipeWire thread of their own.
 // Each stream keeps only its newest frame (the older ones go straight back to the producer), in
 // memory buffers of 32-bit RGB that are read in place: a pixel read touches four bytes of it.

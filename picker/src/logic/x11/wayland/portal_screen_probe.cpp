@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/src/platform/native_library.h"
 #include "picker/src/logic/x11/wayland/portal_session.h"
 
 namespace dapplet::wayland {
@@ -24,7 +23,7 @@ bool isWaylandSession() {
 PortalScreenProbe::PortalScreenProbe(Options options) : _options(std::move(options)) {
   // The library is opened at once, so that a desktop without PipeWire shows the failure notice
   // from the first sample instead of asking the person for nothing.
-  korvel::platform::NativeLibrary check("libpipewire-0.3.so.0");
+  requirePipeWire();
 }
 
 PortalScreenProbe::~PortalScreenProbe() { dispose(); }
@@ -64,7 +63,7 @@ void PortalScreenProbe::_stop() {
   capture.reset();
 }
 
-void PortalScreenProbe::_run(std::string token) {
+void PortalScreenProbe::_run(const std::string& token) {
   PortalSession session(_stopFd);
   ScreenCastGrant grant = session.start(token);
   if (grant.outcome == ScreenCastGrant::Outcome::kStopped) return;

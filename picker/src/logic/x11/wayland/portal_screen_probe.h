@@ -60,7 +60,7 @@ class PortalScreenProbe final : public SystemScreenProbe {
  private:
   void _start();
   void _stop();
-  void _run(std::string token);
+  void _run(const std::string& token);
   // Raises the failure, if there is one; takes in a token the worker left.
   void _check();
 
