@@ -39,6 +39,7 @@ PickerState PickerController::build(toolkit::Ref& ref) {
 void PickerController::refreshPreview() {
   try {
     const auto probe = ref().read(screenProbeProvider);
+    _probeMade = true;
     const auto position = probe->cursorPos();
     // No position: the sample did not happen; not even the button state is taken.
     if (!position) return;
@@ -93,6 +94,15 @@ void PickerController::pickPresses() {
   for (const ScreenPress& press : std::exchange(_pendingPresses, {})) {
     if (press.color) _addToHistory(*press.color);
   }
+}
+
+ScreenAccess PickerController::screenAccess() {
+  if (!_probeMade) return {};
+  return ref().read(screenProbeProvider)->access();
+}
+
+void PickerController::askAgain() {
+  if (_probeMade) ref().read(screenProbeProvider)->askAgain();
 }
 
 bool PickerController::_takePresses(ScreenProbe& probe) {

@@ -76,6 +76,10 @@ class PickerController final : public toolkit::Notifier<PickerState> {
   bool watchPresses(const ProbeLoop& loop, std::function<void()> onPress = {});
   // Picks the presses the probe has seen since the last time.
   void pickPresses();
+  // How the desktop's leave to read the screen stands; nothing to say before the first sample.
+  ScreenAccess screenAccess();
+  // Asks the desktop again for its leave, after a refusal or a lost session.
+  void askAgain();
 
   // The stored history text read back, in stored order; what is no colour is skipped.
   static std::vector<PickedColor> _decodeHistory(const std::optional<std::string>& text);
@@ -92,6 +96,8 @@ class PickerController final : public toolkit::Notifier<PickerState> {
   bool _takePresses(ScreenProbe& probe);
 
   bool _watchingPresses = false;
+  // Whether a sample has made the probe (asking about access must not make it early).
+  bool _probeMade = false;
   // Told of new presses; picks them at once unless the screen said otherwise.
   std::function<void()> _onPress = [this] { pickPresses(); };
   std::vector<ScreenPress> _pendingPresses;

@@ -27,6 +27,18 @@ struct ScreenPress {
   std::optional<PickedColor> color;
 };
 
+// What a probe that reads the screen only with the desktop's leave says about that leave.
+struct ScreenAccess {
+  enum class Problem { kNone, kRefused, kEnded, kUnavailable };
+  Problem problem = Problem::kNone;
+  // The pointer is known only while it is over the program's own window.
+  bool pointerOnlyOverOwnWindow = false;
+};
+
+// Whether this desktop lets the program read the screen only with the person's leave (Wayland,
+// through the desktop's portal); presses elsewhere are not seen there.
+bool screenNeedsLeave();
+
 // What a probe needs from the program's loop to report presses as they happen. UI thread only,
 // except post.
 struct ProbeLoop {
@@ -61,6 +73,11 @@ class ScreenProbe {
   // The presses seen since the last call, oldest first. Presses are also collected while the
   // probe answers the other calls, so a sample never sees the button down before its press.
   virtual std::vector<ScreenPress> takePresses() { return {}; }
+
+  // Where the desktop must give its leave: how that stands.
+  virtual ScreenAccess access() const { return {}; }
+  // After a refusal or a lost session, asks the desktop again; elsewhere nothing.
+  virtual void askAgain() {}
 };
 
 // The system's probe, which holds a connection to the screen from its first colour read until

@@ -6,6 +6,7 @@
 
 #include "picker/src/di.h"
 #include "picker/src/l10n/app_strings.h"
+#include "picker/src/l10n/screen_access_strings.h"
 #include "plugins/window_manager/window_options.h"
 #include "toolkit/src/core/app.h"
 #include "toolkit/src/core/focus.h"
@@ -74,17 +75,13 @@ class PickerViewState final : public toolkit::State<PickerView> {
           if (next && (!previous || *previous != *next)) _copy(*next, true);
         });
 
+    const ScreenAccess access = context.notifier(pickerProvider).screenAccess();
     std::vector<ViewPtr> blocks;
     if (state.error() && !state.error()->empty()) {
-      blocks.push_back(toolkit::DecoratedBox(
-          {.color = theme.colors.errorContainer, .radius = 12},
-          toolkit::Padding(
-              toolkit::EdgeInsets::all(16),
-              toolkit::Text(std::string(strings.failedTitle()),
-                            theme.text.bodyMedium.withColor(theme.colors.onErrorContainer)))));
+      blocks.push_back(_failureNotice(theme, strings, access));
       blocks.push_back(toolkit::Gap(0, 16));
     }
-    blocks.push_back(_previewPanel(theme, strings, state.preview()));
+    blocks.push_back(_previewPanel(theme, strings, state.preview(), access));
     blocks.push_back(toolkit::Gap(0, 8));
     blocks.push_back(toolkit::SwitchRow({.title = std::string(strings.keepOnTop()),
                                          .value = _keepOnTop,
@@ -107,8 +104,35 @@ class PickerViewState final : public toolkit::State<PickerView> {
   }
 
  private:
+  // The fixed notice; where the desktop gives its leave to read the screen, also why it did not
+  // and a button to ask again.
+  ViewPtr _failureNotice(const toolkit::ThemeData& theme, const AppStrings& strings,
+                         const ScreenAccess& access) {
+    const toolkit::TextStyle style = theme.text.bodyMedium.withColor(theme.colors.onErrorContainer);
+    std::vector<ViewPtr> lines{toolkit::Text(std::string(strings.failedTitle()), style)};
+    if (access.problem != ScreenAccess::Problem::kNone) {
+      const ScreenAccessStrings& more = screenAccessStringsFor(strings);
+      std::string_view reason = more.unavailable;
+      if (access.problem == ScreenAccess::Problem::kRefused) reason = more.refused;
+      if (access.problem == ScreenAccess::Problem::kEnded) reason = more.ended;
+      lines.push_back(toolkit::Gap(0, 4));
+      lines.push_back(toolkit::Text(std::string(reason), style));
+      lines.push_back(toolkit::Gap(0, 12));
+      lines.push_back(
+          toolkit::FilledButton({.label = std::string(more.askAgain), .onPressed = [this] {
+                                   context().notifier(pickerProvider).askAgain();
+                                 }}));
+    }
+    return toolkit::DecoratedBox(
+        {.color = theme.colors.errorContainer, .radius = 12},
+        toolkit::Padding(toolkit::EdgeInsets::all(16),
+                         toolkit::Column(std::move(lines),
+                                         {.crossAxisAlignment = toolkit::CrossAxisAlignment::kStart,
+                                          .mainAxisSize = toolkit::MainAxisSize::kMin})));
+  }
+
   ViewPtr _previewPanel(const toolkit::ThemeData& theme, const AppStrings& strings,
-                        const std::optional<PickedColor>& preview) {
+                        const std::optional<PickedColor>& preview, const ScreenAccess& access) {
     const auto& colors = theme.colors;
     ViewPtr swatch =
         toolkit::SizedBox(140, 140,
@@ -137,8 +161,16 @@ class PickerViewState final : public toolkit::State<PickerView> {
                                           .icon = toolkit::icons::copy(),
                                           .onPressed = onCopy}));
     text.push_back(toolkit::Gap(0, 10));
-    text.push_back(toolkit::Text(std::string(strings.pickHint()),
+    // Where only the desktop's leave lets us read the screen, no click elsewhere is seen.
+    const bool needsLeave = screenNeedsLeave();
+    const ScreenAccessStrings& more = screenAccessStringsFor(strings);
+    text.push_back(toolkit::Text(std::string(needsLeave ? more.pickHint : strings.pickHint()),
                                  theme.text.bodySmall.withColor(colors.outline)));
+    if (access.pointerOnlyOverOwnWindow) {
+      text.push_back(toolkit::Gap(0, 4));
+      text.push_back(toolkit::Text(std::string(more.pointerNote),
+                                   theme.text.bodySmall.withColor(colors.outline)));
+    }
     return toolkit::DecoratedBox(
         {.color = colors.surfaceContainerLow,
          .radius = 20,

@@ -34,6 +34,8 @@ class FakeDesktop final : public ScreenProbe {
     return true;
   }
   std::vector<ScreenPress> takePresses() override { return std::exchange(presses, {}); }
+  ScreenAccess access() const override { return accessNow; }
+  void askAgain() override { ++askedAgain; }
 
   // A press and release too quick for any sample, over the current colour, told to the tool as
   // the system's loop would tell it.
@@ -49,6 +51,9 @@ class FakeDesktop final : public ScreenProbe {
   bool seesPresses = true;
   std::function<void()> tellPress;
   std::vector<ScreenPress> presses;
+  // How the desktop's leave to read the screen stands, and how often it was asked again.
+  ScreenAccess accessNow;
+  int askedAgain = 0;
 };
 
 // What start-up would provide, with the settings in memory, a fake desktop and the language fixed

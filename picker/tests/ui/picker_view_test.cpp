@@ -232,6 +232,46 @@ TEST_F(PickerViewTest, ASamplingFailureShowsTheNoticeWhileTheErrorLasts) {
   EXPECT_FALSE(app->tester.painted("Could not read the screen colour"));
 }
 
+TEST_F(PickerViewTest, WithoutTheDesktopsLeaveTheNoticeSaysWhyAndAsksAgain) {
+  const struct {
+    ScreenAccess::Problem problem;
+    const char* reason;
+  } cases[] = {
+      {ScreenAccess::Problem::kRefused, "Screen sharing was refused."},
+      {ScreenAccess::Problem::kEnded, "Screen sharing has ended."},
+      {ScreenAccess::Problem::kUnavailable, "This desktop does not offer screen sharing."},
+  };
+  for (const auto& c : cases) {
+    start();
+    app->desktop->accessNow.problem = c.problem;
+    app->desktop->failWith = "no leave";
+    sample();
+    EXPECT_TRUE(app->tester.painted("Could not read the screen colour")) << c.reason;
+    EXPECT_TRUE(app->tester.painted(c.reason)) << c.reason;
+    app->tester.tap(app->tester.findText("Ask again"));
+    EXPECT_EQ(app->desktop->askedAgain, 1) << c.reason;
+  }
+  // A failure that is not about the desktop's leave offers nothing to ask.
+  start();
+  app->desktop->failWith = "screen gone";
+  sample();
+  EXPECT_TRUE(app->tester.painted("Could not read the screen colour"));
+  EXPECT_FALSE(app->tester.painted("Ask again"));
+}
+
+TEST_F(PickerViewTest, OnAWaylandDesktopTheHintSaysWhatWorksThere) {
+  setenv("WAYLAND_DISPLAY", "wayland-test", 1);
+  start();
+  app->desktop->accessNow.pointerOnlyOverOwnWindow = true;
+  showColor(kNavy);
+  EXPECT_TRUE(app->tester.painted("Press Space to pick the colour under the cursor."));
+  EXPECT_FALSE(
+      app->tester.painted("Press Space — or left-click anywhere on the screen — to pick."));
+  EXPECT_TRUE(
+      app->tester.painted("On this desktop the colour follows the cursor only over this window."));
+  unsetenv("WAYLAND_DISPLAY");
+}
+
 TEST_F(PickerViewTest, TheKeepOnTopSwitchAsksTheWindowAndSwallowsAFailure) {
   auto* fake = app->fakeEngine();
   if (fake == nullptr) GTEST_SKIP() << "channel calls are seen on the fake engine only";

@@ -51,6 +51,22 @@ TEST_P(WindowGolden, WholeWindowAtStartSize) {
   EXPECT_TRUE(matchesGolden(app, DAPPLET_GOLDEN_DIR, name));
 }
 
+// On a Wayland desktop whose person refused screen sharing: the notice with its reason and the
+// button to ask again, and the hint of what works there.
+TEST(WaylandWindowGolden, RefusedSharing) {
+  setenv("WAYLAND_DISPLAY", "wayland-test", 1);
+  auto settings = std::make_shared<korvel::testing::FakeSettings>(
+      std::map<std::string, std::string>{{"locale", "de"}, {"themeMode", "light"}});
+  auto desktop = std::make_shared<testing::FakeDesktop>();
+  desktop->failWith = "refused";
+  desktop->accessNow.problem = ScreenAccess::Problem::kRefused;
+  HeadlessApp app(korvel::KorvelApp(toolkit::make<DappletHome>()), 1100, 760, false,
+                  testing::dappletOverrides(kDappletSpec, settings, desktop));
+  app.advanceMillis(600);
+  EXPECT_TRUE(matchesGolden(app, DAPPLET_GOLDEN_DIR, "window_de_light_wayland_refused"));
+  unsetenv("WAYLAND_DISPLAY");
+}
+
 INSTANTIATE_TEST_SUITE_P(LanguagesThemesHistories, WindowGolden,
                          ::testing::Combine(::testing::Values("en", "de", "ja", "ru"),
                                             ::testing::Bool(), ::testing::Bool()),

@@ -133,6 +133,8 @@ PickedColor WindowsScreenProbe::decodeColorRef(std::uint32_t colorRef) {
                      static_cast<int>((colorRef >> 16) & 0xFF));
 }
 
+bool screenNeedsLeave() { return false; }
+
 std::unique_ptr<SystemScreenProbe> openSystemScreenProbe(const ProbeMemory& /*memory*/) {
   return std::make_unique<WindowsScreenProbe>();
 }

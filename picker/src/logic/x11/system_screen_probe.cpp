@@ -15,6 +15,8 @@ const std::string kRestoreTokenKey = "screenCast.restoreToken";
 
 }  // namespace
 
+bool screenNeedsLeave() { return wayland::isWaylandSession(); }
+
 std::unique_ptr<SystemScreenProbe> openSystemScreenProbe(const ProbeMemory& memory) {
   if (!wayland::isWaylandSession()) return std::make_unique<X11ScreenProbe>();
   wayland::PortalScreenProbe::Options options;

@@ -41,6 +41,7 @@ std::set<std::string> sessions;
 
 // The clang pedantic mode flags the C macros of PipeWire's headers where they are used.
 #ifdef __clang__
+#pragma clang diagnostic ignored "-Wc99-extensions"
 #pragma clang diagnostic ignored "-Wgnu-statement-expression"
 #endif
 

@@ -42,6 +42,7 @@ void PortalScreenProbe::_start() {
     std::lock_guard lock(_mutex);
     _phase = Phase::kAsking;
     _reason.clear();
+    _problem = ScreenAccess::Problem::kNone;
   }
   _worker = std::thread([this, token = std::move(token)] { _run(token); });
 }
@@ -69,7 +70,9 @@ void PortalScreenProbe::_run(const std::string& token) {
   if (grant.outcome == ScreenCastGrant::Outcome::kStopped) return;
   if (grant.outcome != ScreenCastGrant::Outcome::kGranted) {
     std::lock_guard lock(_mutex);
-    _phase = grant.outcome == ScreenCastGrant::Outcome::kRefused ? Phase::kRefused : Phase::kFailed;
+    const bool refused = grant.outcome == ScreenCastGrant::Outcome::kRefused;
+    _phase = refused ? Phase::kRefused : Phase::kFailed;
+    _problem = refused ? ScreenAccess::Problem::kRefused : ScreenAccess::Problem::kUnavailable;
     _reason = grant.reason;
     // A token the person has said no to is not offered again.
     if (grant.outcome == ScreenCastGrant::Outcome::kRefused && !token.empty()) {
@@ -83,6 +86,7 @@ void PortalScreenProbe::_run(const std::string& token) {
   } catch (const std::exception& e) {
     std::lock_guard lock(_mutex);
     _phase = Phase::kFailed;
+    _problem = ScreenAccess::Problem::kUnavailable;
     _reason = e.what();
     return;
   }
@@ -99,6 +103,7 @@ void PortalScreenProbe::_run(const std::string& token) {
   if (auto ended = session.watch()) {
     std::lock_guard lock(_mutex);
     _phase = Phase::kFailed;
+    _problem = ScreenAccess::Problem::kEnded;
     _reason = *ended;
   }
 }
@@ -124,6 +129,7 @@ void PortalScreenProbe::_check() {
     if (auto failure = capture->failure()) {
       std::lock_guard lock(_mutex);
       _phase = Phase::kFailed;
+      _problem = ScreenAccess::Problem::kEnded;
       _reason = *failure;
       throw std::runtime_error(*failure);
     }
@@ -162,6 +168,11 @@ void PortalScreenProbe::askAgain() {
 PortalScreenProbe::Phase PortalScreenProbe::phase() const {
   std::lock_guard lock(_mutex);
   return _phase;
+}
+
+ScreenAccess PortalScreenProbe::access() const {
+  std::lock_guard lock(_mutex);
+  return {_problem, _phase == Phase::kRunning && !_cursorMetadata};
 }
 
 bool PortalScreenProbe::cursorFromFrames() const {

@@ -48,9 +48,10 @@ class PortalScreenProbe final : public SystemScreenProbe {
   bool leftButtonDown() override { return false; }
   void dispose() override;
 
+  ScreenAccess access() const override;
   // After a refusal or a lost session: asks the desktop again. Does nothing while a request runs
   // or the frames flow.
-  void askAgain();
+  void askAgain() override;
 
   enum class Phase { kIdle, kAsking, kRunning, kRefused, kFailed };
   Phase phase() const;
@@ -68,6 +69,7 @@ class PortalScreenProbe final : public SystemScreenProbe {
   mutable std::mutex _mutex;
   Phase _phase = Phase::kIdle;
   std::string _reason;
+  ScreenAccess::Problem _problem = ScreenAccess::Problem::kNone;
   std::optional<std::string> _newToken;
   std::shared_ptr<PipeWireCapture> _capture;
   bool _cursorMetadata = false;

@@ -1,0 +1,106 @@
+#include "picker/src/l10n/screen_access_strings.h"
+
+#include <cstddef>
+
+namespace dapplet {
+
+namespace {
+
+// In the order of kKorvelLocales.
+constexpr ScreenAccessStrings kStrings[] = {
+    // en
+    {"Press Space to pick the colour under the cursor.",
+     "On this desktop the colour follows the cursor only over this window.",
+     "Screen sharing was refused.", "Screen sharing has ended.",
+     "This desktop does not offer screen sharing.", "Ask again"},
+    // ru
+    {"Нажмите Space, чтобы взять цвет под курсором.",
+     "На этом рабочем столе цвет следует за курсором только над этим окном.",
+     "В доступе к экрану отказано.", "Доступ к экрану прекращён.",
+     "Этот рабочий стол не предоставляет доступ к экрану.", "Запросить снова"},
+    // id
+    {"Tekan Spasi untuk mengambil warna di bawah kursor.",
+     "Di desktop ini warna mengikuti kursor hanya di atas jendela ini.", "Berbagi layar ditolak.",
+     "Berbagi layar telah berakhir.", "Desktop ini tidak menyediakan berbagi layar.", "Minta lagi"},
+    // cs
+    {"Stiskněte mezerník a barvu pod kurzorem odeberte.",
+     "Na této ploše barva sleduje kurzor jen nad tímto oknem.", "Sdílení obrazovky bylo odmítnuto.",
+     "Sdílení obrazovky skončilo.", "Tato plocha sdílení obrazovky nenabízí.", "Požádat znovu"},
+    // de
+    {"Drücken Sie die Leertaste, um die Farbe unter dem Cursor aufzunehmen.",
+     "Auf diesem Desktop folgt die Farbe dem Cursor nur über diesem Fenster.",
+     "Die Bildschirmfreigabe wurde abgelehnt.", "Die Bildschirmfreigabe wurde beendet.",
+     "Dieser Desktop bietet keine Bildschirmfreigabe an.", "Erneut anfragen"},
+    // es
+    {"Pulsa Espacio para capturar el color bajo el cursor.",
+     "En este escritorio el color sigue al cursor solo sobre esta ventana.",
+     "Se rechazó compartir la pantalla.", "Se dejó de compartir la pantalla.",
+     "Este escritorio no ofrece compartir la pantalla.", "Volver a pedir"},
+    // fr
+    {"Appuyez sur Espace pour prélever la couleur sous le curseur.",
+     "Sur ce bureau, la couleur ne suit le curseur qu’au-dessus de cette fenêtre.",
+     "Le partage d’écran a été refusé.", "Le partage d’écran a pris fin.",
+     "Ce bureau ne propose pas de partage d’écran.", "Redemander"},
+    // it
+    {"Premi Spazio per prelevare il colore sotto il cursore.",
+     "Su questo desktop il colore segue il cursore solo sopra questa finestra.",
+     "La condivisione dello schermo è stata rifiutata.",
+     "La condivisione dello schermo è terminata.",
+     "Questo desktop non offre la condivisione dello schermo.", "Chiedi di nuovo"},
+    // nl
+    {"Druk op de spatiebalk om de kleur onder de cursor op te nemen.",
+     "Op dit bureaublad volgt de kleur de cursor alleen boven dit venster.",
+     "Schermdelen is geweigerd.", "Schermdelen is beëindigd.",
+     "Dit bureaublad biedt geen schermdelen aan.", "Opnieuw vragen"},
+    // pl
+    {"Naciśnij spację, aby pobrać kolor spod kursora.",
+     "Na tym pulpicie kolor podąża za kursorem tylko nad tym oknem.",
+     "Odmówiono udostępnienia ekranu.", "Udostępnianie ekranu zostało zakończone.",
+     "Ten pulpit nie oferuje udostępniania ekranu.", "Poproś ponownie"},
+    // pt
+    {"Pressione Espaço para capturar a cor sob o cursor.",
+     "Nesta área de trabalho, a cor segue o cursor apenas sobre esta janela.",
+     "O compartilhamento de tela foi recusado.", "O compartilhamento de tela foi encerrado.",
+     "Esta área de trabalho não oferece compartilhamento de tela.", "Pedir novamente"},
+    // sv
+    {"Tryck på mellanslag för att hämta färgen under markören.",
+     "På det här skrivbordet följer färgen markören bara över det här fönstret.",
+     "Skärmdelning nekades.", "Skärmdelningen har avslutats.",
+     "Det här skrivbordet erbjuder ingen skärmdelning.", "Fråga igen"},
+    // tr
+    {"İmlecin altındaki rengi almak için Boşluk tuşuna basın.",
+     "Bu masaüstünde renk, imleci yalnızca bu pencerenin üzerinde izler.",
+     "Ekran paylaşımı reddedildi.", "Ekran paylaşımı sona erdi.",
+     "Bu masaüstü ekran paylaşımı sunmuyor.", "Yeniden iste"},
+    // zh
+    {"按空格键即可取光标下的颜色。", "在此桌面上，颜色仅在光标位于本窗口上方时跟随光标。",
+     "屏幕共享被拒绝。", "屏幕共享已结束。", "此桌面不提供屏幕共享。", "重新请求"},
+    // ja
+    {"スペースキーを押すと、カーソル下の色を取得します。",
+     "このデスクトップでは、色がカーソルに追従するのはこのウィンドウの上だけです。",
+     "画面共有が拒否されました。", "画面共有が終了しました。",
+     "このデスクトップは画面共有に対応していません。", "もう一度要求"},
+    // ko
+    {"스페이스 키를 눌러 커서 아래의 색상을 추출하세요.",
+     "이 데스크톱에서는 이 창 위에서만 색상이 커서를 따라갑니다.", "화면 공유가 거부되었습니다.",
+     "화면 공유가 종료되었습니다.", "이 데스크톱은 화면 공유를 제공하지 않습니다.", "다시 요청"},
+};
+static_assert(std::size(kStrings) == korvel::kKorvelLocales.size());
+
+}  // namespace
+
+const ScreenAccessStrings& screenAccessStringsFor(korvel::KorvelLocale locale) {
+  for (std::size_t i = 0; i < korvel::kKorvelLocales.size(); ++i) {
+    if (korvel::kKorvelLocales[i] == locale) return kStrings[i];
+  }
+  return kStrings[0];
+}
+
+const ScreenAccessStrings& screenAccessStringsFor(const AppStrings& strings) {
+  for (std::size_t i = 0; i < korvel::kKorvelLocales.size(); ++i) {
+    if (&appStringsFor(korvel::kKorvelLocales[i]) == &strings) return kStrings[i];
+  }
+  return kStrings[0];
+}
+
+}  // namespace dapplet
