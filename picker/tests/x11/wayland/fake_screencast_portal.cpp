@@ -3,7 +3,8 @@
 //   --monitor NODE:X:Y:W:H   a monitor it shares (repeatable), a PipeWire node of the producer
 //   --cursor-modes N         the cursor modes it offers (bits: 1 hidden, 2 embedded, 4 metadata)
 //   --refuse N               the person says no to the first N requests
-//   --log FILE               one line per Start: "start token=T asked=0|1 granted=0|1"
+//   --log FILE               one line per SelectSources: "select cursor_mode=N", and one per
+//                            Start: "start token=T asked=0|1 granted=0|1"
 // A request with a token it gave out earlier is granted without asking. OpenPipeWireRemote hands
 // out a new connection to the daemon of $XDG_RUNTIME_DIR that, as a desktop's portal does it, may
 // see only the core and the shared monitors. SIGUSR1 withdraws every session, as a
@@ -184,6 +185,27 @@ std::string option(DBusMessageIter* iter, const std::string& wanted) {
   return "";
 }
 
+dbus_uint32_t uintOption(DBusMessageIter* iter, const std::string& wanted) {
+  if (dbus_message_iter_get_arg_type(iter) != DBUS_TYPE_ARRAY) return 0;
+  DBusMessageIter array;
+  dbus_message_iter_recurse(iter, &array);
+  while (dbus_message_iter_get_arg_type(&array) == DBUS_TYPE_DICT_ENTRY) {
+    DBusMessageIter entry, variant;
+    dbus_message_iter_recurse(&array, &entry);
+    const char* key = nullptr;
+    dbus_message_iter_get_basic(&entry, &key);
+    dbus_message_iter_next(&entry);
+    dbus_message_iter_recurse(&entry, &variant);
+    if (wanted == key && dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_UINT32) {
+      dbus_uint32_t value = 0;
+      dbus_message_iter_get_basic(&variant, &value);
+      return value;
+    }
+    dbus_message_iter_next(&array);
+  }
+  return 0;
+}
+
 std::string requestPath(DBusMessage* call, const std::string& token) {
   std::string sender = dbus_message_get_sender(call);
   sender.erase(0, 1);
@@ -262,6 +284,10 @@ void handle(DBusConnection* bus, DBusMessage* call) {
   } else if (dbus_message_is_method_call(call, kScreenCast, "SelectSources")) {
     dbus_message_iter_next(&iter);
     pendingToken = option(&iter, "restore_token");
+    if (logFile) {
+      std::fprintf(logFile, "select cursor_mode=%u\n", uintOption(&iter, "cursor_mode"));
+      std::fflush(logFile);
+    }
     respond(bus, call, option(&iter, "handle_token"), 0, nullptr, nullptr);
   } else if (dbus_message_is_method_call(call, kScreenCast, "Start")) {
     dbus_message_iter_next(&iter);

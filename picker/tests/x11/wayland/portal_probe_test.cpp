@@ -84,12 +84,16 @@ class Portal {
   Portal& operator=(const Portal&) = delete;
 
   void withdraw() const { kill(pid, SIGUSR1); }
-  std::vector<std::string> starts() const {
-    std::vector<std::string> lines;
+  // The log's lines that begin with `kind` ("start", "select").
+  std::vector<std::string> lines(const std::string& kind) const {
+    std::vector<std::string> found;
     std::ifstream in(log);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind(kind + " ", 0) == 0) found.push_back(line);
+    }
+    return found;
   }
+  std::vector<std::string> starts() const { return lines("start"); }
 
   std::string log = env("DAPPLET_TEST_DIR") + "/portal.log";
   pid_t pid = -1;
@@ -227,6 +231,26 @@ TEST_F(PortalProbeTest, AWithdrawnSessionShowsTheNoticeAndAskingAgainWorks) {
     return state().error().value_or("x").empty() &&
            state().preview() == PickedColor(0x00, 0x00, 0xFF);
   }));
+}
+
+TEST_F(PortalProbeTest, WithoutPointerMetadataThePointerIsLeftOutOfTheFrames) {
+  // A portal without the metadata mode (the wlroots one): asking for the pointer drawn into the
+  // frames would read the pointer's own pixels, so it is left out, and the window says where the
+  // colour follows the pointer.
+  Portal portal({"--cursor-modes", "3"});
+  // No X display: the pointer over XWayland windows cannot be read here.
+  unsetenv("DISPLAY");
+  start();
+  moveCursor(0, 5, 5);
+  ASSERT_TRUE(
+      sampleUntil([&] { return probe().phase() == wayland::PortalScreenProbe::Phase::kRunning; }));
+  EXPECT_EQ(portal.lines("select"), std::vector<std::string>{"select cursor_mode=1"});
+  EXPECT_TRUE(probe().access().pointerOnlyOverOwnWindow);
+  EXPECT_FALSE(probe().cursorFromFrames());
+  // The frames flow, but nothing places the pointer: the preview holds (here: none yet).
+  EXPECT_TRUE(
+      sampleUntil([&] { return probe().colorAt(70, 10) == PickedColor(0x00, 0xFF, 0x00); }));
+  EXPECT_FALSE(state().preview());
 }
 
 }  // namespace
