@@ -10,6 +10,7 @@
 #include <spa/pod/builder.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,13 +36,25 @@ struct Monitor {
   pw_stream* stream = nullptr;
   spa_hook listener{};
   bool announced = false;
+  // Milliseconds between frames.
+  uint32_t interval = 50;
 };
 
 std::vector<std::unique_ptr<Monitor>> monitors;
+pw_loop* loop = nullptr;
+spa_source* timer = nullptr;
 int cursorMonitor = -1;
 int cursorX = 0;
 int cursorY = 0;
 pw_main_loop* mainLoop = nullptr;
+
+// One timer for all monitors, at the fastest rate any reader asked for.
+void retime() {
+  uint32_t interval = 1000;
+  for (auto& m : monitors) interval = std::min(interval, m->interval);
+  timespec every{interval / 1000, static_cast<long>(interval % 1000) * 1000 * 1000};
+  if (timer) pw_loop_update_timer(loop, timer, &every, &every, false);
+}
 
 void onStateChanged(void* data, pw_stream_state, pw_stream_state state, const char* error) {
   auto* m = static_cast<Monitor*>(data);
@@ -57,6 +70,12 @@ void onStateChanged(void* data, pw_stream_state, pw_stream_state state, const ch
 void onParamChanged(void* data, uint32_t id, const spa_pod* param) {
   auto* m = static_cast<Monitor*>(data);
   if (id != SPA_PARAM_Format || !param) return;
+  // Frames no faster than the reader asked for, as a desktop sends them.
+  spa_video_info_raw info{};
+  if (spa_format_video_raw_parse(param, &info) >= 0 && info.max_framerate.num > 0) {
+    m->interval = 1000 * info.max_framerate.denom / info.max_framerate.num;
+    retime();
+  }
   uint8_t bytes[1024];
   spa_pod_builder b = SPA_POD_BUILDER_INIT(bytes, sizeof bytes);
   const spa_pod* params[2];
@@ -151,7 +170,7 @@ void onInput(void*, int fd, uint32_t mask) {
 int main(int argc, char** argv) {
   pw_init(&argc, &argv);
   mainLoop = pw_main_loop_new(nullptr);
-  pw_loop* loop = pw_main_loop_get_loop(mainLoop);
+  loop = pw_main_loop_get_loop(mainLoop);
   pw_context* context = pw_context_new(loop, nullptr, 0);
   pw_core* core = pw_context_connect(context, nullptr, 0);
   if (!core) {
@@ -198,9 +217,8 @@ int main(int argc, char** argv) {
         1);
     monitors.push_back(std::move(m));
   }
-  spa_source* timer = pw_loop_add_timer(loop, onTimer, nullptr);
-  timespec interval{0, 50L * 1000 * 1000};
-  pw_loop_update_timer(loop, timer, &interval, &interval, false);
+  timer = pw_loop_add_timer(loop, onTimer, nullptr);
+  retime();
   pw_loop_add_io(loop, 0, SPA_IO_IN | SPA_IO_HUP | SPA_IO_ERR, false, onInput, nullptr);
   pw_main_loop_run(mainLoop);
   for (auto& m : monitors) pw_stream_destroy(m->stream);

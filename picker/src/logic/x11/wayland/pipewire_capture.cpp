@@ -280,12 +280,16 @@ void PipeWireCapture::Impl::start(int fd, const std::vector<SharedMonitor>& moni
   pw_core_add_listener(core, &coreListener, &coreEvents, this);
 
   // Any 32-bit RGB layout, any size and rate: the producer's own choice costs it no conversion.
+  // A producer that sends frames as things change sends at most one per sample (80 ms): more
+  // would only wake us for frames nobody reads.
   const spa_rectangle defaultSize{1920, 1080};
   const spa_rectangle minSize{1, 1};
   const spa_rectangle maxSize{16384, 16384};
   const spa_fraction defaultRate{30, 1};
   const spa_fraction minRate{0, 1};
   const spa_fraction maxRate{240, 1};
+  const spa_fraction samplingRate{25, 2};
+  const spa_fraction slowestRate{1, 1};
   for (const SharedMonitor& monitor : monitors) {
     auto s = std::make_unique<Stream>();
     s->owner = this;
@@ -314,8 +318,9 @@ void PipeWireCapture::Impl::start(int fd, const std::vector<SharedMonitor>& moni
                                SPA_VIDEO_FORMAT_xRGB, SPA_VIDEO_FORMAT_ARGB, SPA_VIDEO_FORMAT_xBGR,
                                SPA_VIDEO_FORMAT_ABGR),
         SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defaultSize, &minSize, &maxSize),
-        SPA_FORMAT_VIDEO_framerate,
-        SPA_POD_CHOICE_RANGE_Fraction(&defaultRate, &minRate, &maxRate)));
+        SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&defaultRate, &minRate, &maxRate),
+        SPA_FORMAT_VIDEO_maxFramerate,
+        SPA_POD_CHOICE_RANGE_Fraction(&samplingRate, &slowestRate, &samplingRate)));
     const auto flags =
         static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS);
     if (pw.streamConnect(s->stream, SPA_DIRECTION_INPUT, monitor.node, flags, params, 1) < 0) {

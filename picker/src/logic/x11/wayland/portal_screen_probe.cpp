@@ -41,6 +41,7 @@ void PortalScreenProbe::_start() {
   {
     std::lock_guard lock(_mutex);
     _phase = Phase::kAsking;
+    _failureReported = false;
     _reason.clear();
     _problem = ScreenAccess::Problem::kNone;
   }
@@ -108,7 +109,7 @@ void PortalScreenProbe::_run(const std::string& token) {
   }
 }
 
-void PortalScreenProbe::_check() {
+bool PortalScreenProbe::_check() {
   std::optional<std::string> token;
   Phase phase = Phase::kIdle;
   std::string reason;
@@ -123,22 +124,26 @@ void PortalScreenProbe::_check() {
   if (token && _options.saveToken) _options.saveToken(*token);
   if (phase == Phase::kIdle) {
     _start();
-    return;
+    return true;
   }
   if (phase == Phase::kRunning && capture) {
     if (auto failure = capture->failure()) {
       std::lock_guard lock(_mutex);
-      _phase = Phase::kFailed;
+      _phase = phase = Phase::kFailed;
       _problem = ScreenAccess::Problem::kEnded;
-      _reason = *failure;
-      throw std::runtime_error(*failure);
+      _reason = reason = *failure;
     }
   }
-  if (phase == Phase::kRefused || phase == Phase::kFailed) throw std::runtime_error(reason);
+  if (phase != Phase::kRefused && phase != Phase::kFailed) return true;
+  // Raised once per failure: the notice stays until a new colour is read, and samples that
+  // change nothing publish nothing (a failure raised at every tick would rebuild the window
+  // 12 times a second for as long as it lasts).
+  if (std::exchange(_failureReported, true)) return false;
+  throw std::runtime_error(reason);
 }
 
 std::optional<ScreenPoint> PortalScreenProbe::cursorPos() {
-  _check();
+  if (!_check()) return std::nullopt;
   std::shared_ptr<PipeWireCapture> capture;
   bool metadata = false;
   {

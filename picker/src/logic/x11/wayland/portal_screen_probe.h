@@ -62,8 +62,9 @@ class PortalScreenProbe final : public SystemScreenProbe {
   void _start();
   void _stop();
   void _run(const std::string& token);
-  // Raises the failure, if there is one; takes in a token the worker left.
-  void _check();
+  // Takes in a token the worker left and starts the first request; raises a new failure, and
+  // answers false while a reported one lasts.
+  bool _check();
 
   Options _options;
   mutable std::mutex _mutex;
@@ -73,6 +74,7 @@ class PortalScreenProbe final : public SystemScreenProbe {
   std::optional<std::string> _newToken;
   std::shared_ptr<PipeWireCapture> _capture;
   bool _cursorMetadata = false;
+  bool _failureReported = false;  // UI thread only
   int _stopFd = -1;
   std::thread _worker;
 };
