@@ -259,6 +259,8 @@ TEST_F(PickerViewTest, WithoutTheDesktopsLeaveTheNoticeSaysWhyAndAsksAgain) {
   EXPECT_FALSE(app->tester.painted("Ask again"));
 }
 
+#ifndef _WIN32
+// Only Linux has Wayland desktops.
 TEST_F(PickerViewTest, OnAWaylandDesktopTheHintSaysWhatWorksThere) {
   setenv("WAYLAND_DISPLAY", "wayland-test", 1);
   start();
@@ -271,6 +273,7 @@ TEST_F(PickerViewTest, OnAWaylandDesktopTheHintSaysWhatWorksThere) {
       app->tester.painted("On this desktop the colour follows the cursor only over this window."));
   unsetenv("WAYLAND_DISPLAY");
 }
+#endif
 
 TEST_F(PickerViewTest, TheKeepOnTopSwitchAsksTheWindowAndSwallowsAFailure) {
   auto* fake = app->fakeEngine();
