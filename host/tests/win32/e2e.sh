@@ -207,6 +207,30 @@ wine reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personali
   /v AppsUseLightTheme /f >/dev/null 2>&1
 wine reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f >/dev/null 2>&1
 
+# A dwmapi.dll planted beside the program is never loaded: the title bar's theme binds the
+# system's own. (Under Wine as on Windows, a library asked for by its name alone is looked for
+# beside the program first. Loaded by its path, through rundll32, the planted file leaves its
+# mark.)
+wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
+  /v AppsUseLightTheme /t REG_DWORD /d 0 /f >/dev/null 2>&1
+install_to "$work/planted"
+cp "$build/host/planted_dwmapi.dll" "$work/planted/dwmapi.dll"
+cp "$build/host/planted_dwmapi.dll" "$work/planted/control.dll"
+(cd "$work/planted" && wine rundll32 control.dll,DwmSetWindowAttribute >/dev/null 2>&1)
+check "the planted library leaves its mark when it is loaded" test -f "$work/planted/control.dll.loaded"
+(
+  cd "$work/planted" && OSTREL_TEST_NO_WINDOW_REQUESTS=1 wine ./ostrel.exe >"$work/planted.out" \
+    2>"$work/planted.err"
+  echo $? >"$work/planted.rc"
+) &
+wait_for "$work/planted.out" '^frame 1 ' 30
+check "with a dark app theme the title bar is themed" has_line planted "dark 1"
+probe close ostrel >/dev/null
+wait_exit planted 20
+check "but the dwmapi.dll beside the program was not loaded" test ! -f "$work/planted/dwmapi.dll.loaded"
+wine reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
+  /v AppsUseLightTheme /f >/dev/null 2>&1
+
 # 6. 150 % scaling: LogPixels 144 set before the process starts.
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
 wineserver -k
