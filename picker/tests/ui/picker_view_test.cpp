@@ -60,6 +60,49 @@ TEST_F(PickerViewTest, WhileTheColourStaysTheSamplingNeitherRebuildsNorRepaints)
   EXPECT_GT(app->tester.backend().framesDrawn(), frames);
 }
 
+TEST_F(PickerViewTest, ASwatchStepRepaintsOnlyTheSwatchAndARestingSampleNothing) {
+  showColor(kNavy);
+  app->tester.advance(500ms);
+  const auto& stats = app->tester.app().lastFrameStats();
+
+  // Frame by frame, as the engine draws them.
+  auto& backend = app->tester.backend();
+  auto nextFrame = [&] {
+    backend.advanceTo(backend.now() + 16'000);
+    return backend.drawFrameIfRequested();
+  };
+  std::size_t elements = 0;
+  app->tester.findAll([&](const toolkit::Element&) { return ++elements, false; });
+
+  // A new colour: the sample's frame rebuilds what shows the preview, not the whole tree.
+  app->desktop->color = kRed;
+  while (!nextFrame()) {
+  }
+  EXPECT_GT(stats.rebuilt, 0);
+  EXPECT_LT(stats.rebuilt, static_cast<int>(elements) / 2) << "of " << elements << " elements";
+  EXPECT_FALSE(stats.groupsOnly);
+
+  // The swatch's animation: each step paints the swatch's box and nothing else, rebuilds
+  // nothing, and the rest of the picture stays as it was.
+  for (int step = 1; step <= 4; ++step) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(nextFrame());
+    EXPECT_EQ(stats.rebuilt, 0);
+    EXPECT_EQ(stats.painted, 1);
+    EXPECT_TRUE(stats.groupsOnly);
+    EXPECT_TRUE(app->tester.painted("#C81E28"));
+    EXPECT_TRUE(app->tester.painted("rgb(200, 30, 40)"));
+  }
+
+  // The animation ends when the colour has arrived; then a sample of the same colour draws no
+  // frame at all, so it neither rebuilds nor paints.
+  app->tester.advance(500ms);
+  const int frames = app->tester.backend().framesDrawn();
+  sample();
+  EXPECT_EQ(app->tester.backend().framesDrawn(), frames);
+  EXPECT_FALSE(app->tester.backend().frameRequested());
+}
+
 TEST_F(PickerViewTest, BeforeTheFirstColourTheCopyButtonAndSpaceDoNothing) {
   app->tester.tap(app->tester.findText("Copy colour"));
   app->tester.pressKey(toolkit::keys::kSpace);

@@ -25,12 +25,15 @@ void Element::mount(Element* parent, App* app, ViewPtr view) {
   app_ = app;
   view_ = std::move(view);
   inheritedLink_ = parent ? parent->inheritedForChildren() : nullptr;
+  depth_ = parent ? parent->depth_ + 1 : 0;
   mounted_ = true;
+  app_->noteRebuilt();
   onMount();
 }
 
 void Element::update(ViewPtr view) {
   ViewPtr old = std::exchange(view_, std::move(view));
+  app_->noteRebuilt();
   onUpdate(old);
 }
 
@@ -64,15 +67,33 @@ bool Element::hitTest(Point, HitTestResult&) { return false; }
 
 ProviderContainer& Element::container() const { return app_->container(); }
 
-void Element::requestRebuild() const { app_->markNeedsBuild(); }
+void Element::markNeedsBuild() {
+  if (dirty_ || !mounted_) return;
+  dirty_ = true;
+  app_->scheduleBuild(this);
+}
 
-void Element::requestAnimationFrame() const { app_->requestAnimationFrame(); }
+void Element::markNeedsPaint() {
+  if (mounted_) app_->schedulePaint(this);
+}
+
+std::uint64_t Element::paintGroup() {
+  if (paintGroup_ == 0) paintGroup_ = app_->newPaintGroup();
+  return paintGroup_;
+}
+
+void Element::requestAnimationFrame() const {
+  app_->requestAnimationFrame(const_cast<Element*>(this));
+}
 
 std::unique_ptr<Element> Element::updateChild(std::unique_ptr<Element> old, const ViewPtr& view) {
   if (!view) {
     if (old) old->unmount();
     return nullptr;
   }
+  // The very same view as before, with nothing of its own to rebuild: the subtree is as it
+  // should be (unless a value it inherits changed).
+  if (old && old->view_ == view && !old->dirty_ && !app_->updatesForced()) return old;
   if (old && canUpdate(old->view(), *view)) {
     old->update(view);
     return old;
@@ -129,6 +150,10 @@ void Element::updateChildren(std::vector<std::unique_ptr<Element>>& old,
   std::erase_if(next, [](const auto& e) { return e == nullptr; });
   old = std::move(next);
 }
+
+void Element::beginForcedUpdates() const { app_->forceUpdates(+1); }
+
+void Element::endForcedUpdates() const { app_->forceUpdates(-1); }
 
 void Element::beginBuild() {
   for (auto& w : watches_) w.used = false;
