@@ -1,8 +1,12 @@
 #include "toolkit/src/core/element.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "toolkit/src/core/app.h"
 
@@ -10,6 +14,25 @@ namespace toolkit {
 
 namespace {
 const std::string kNoKey;
+
+void defaultTreeRuleHandler(const std::string& message) {
+#ifdef NDEBUG
+  (void)message;
+#else
+  std::fprintf(stderr, "view tree: %s\n", message.c_str());
+  std::abort();
+#endif
+}
+
+TreeRuleHandler treeRuleHandler = defaultTreeRuleHandler;
+
+void reportTreeRule(const std::string& message) { treeRuleHandler(message); }
+
+std::string typeName(const View& view) { return typeid(view).name(); }
+}  // namespace
+
+TreeRuleHandler setTreeRuleHandler(TreeRuleHandler handler) {
+  return std::exchange(treeRuleHandler, handler ? handler : defaultTreeRuleHandler);
 }
 
 const std::string& View::key() const { return kNoKey; }
@@ -120,6 +143,13 @@ void Element::updateChildren(std::vector<std::unique_ptr<Element>>& old,
     }
     for (std::size_t i = views.size(); i < old.size(); ++i) old[i]->unmount();
   } else {
+    std::unordered_set<std::string_view> seen;
+    for (const ViewPtr& v : views) {
+      if (v && !v->key().empty() && !seen.insert(v->key()).second) {
+        reportTreeRule("two children of " + typeName(view()) + " have the key \"" + v->key() +
+                       "\": keys must be unique among siblings");
+      }
+    }
     std::unordered_map<std::string, std::unique_ptr<Element>> keyed;
     std::vector<std::unique_ptr<Element>> unkeyed;
     for (auto& e : old) {
@@ -177,7 +207,13 @@ void Element::noteWatch(const void* provider, const std::function<Subscription()
 
 Element::ListenSlot& Element::nextListenSlot(const void* provider) {
   const std::size_t i = listenCursor_++;
-  if (i < listens_.size() && listens_[i].provider != provider) listens_.resize(i);
+  if (i < listens_.size() && listens_[i].provider != provider) {
+    reportTreeRule("listener " + std::to_string(i + 1) + " of " + typeName(view()) +
+                   " is for another provider than at the previous build: listeners are matched "
+                   "by the order of the listenSelect calls, so make them at every build, "
+                   "unconditionally, in the same order");
+    listens_.resize(i);
+  }
   if (i >= listens_.size()) listens_.push_back({provider, Subscription(), nullptr});
   return listens_[i];
 }

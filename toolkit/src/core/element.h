@@ -42,6 +42,12 @@ const void* inheritedTag() {
   return &tag;
 }
 
+// A broken rule of the tree (see view.h and listenSelect) goes to this handler with a message
+// that says what to change. The default stops the program with the message in debug builds (no
+// NDEBUG) and lets the tree go on otherwise; tests put their own. Returns the one before.
+using TreeRuleHandler = void (*)(const std::string& message);
+TreeRuleHandler setTreeRuleHandler(TreeRuleHandler handler);
+
 // The instance of a view in the live tree. Holds the layout results (size, offset in the
 // parent), the children, and for composed views the providers they watch. An element is also
 // the build context handed to its view's build function.
@@ -105,7 +111,9 @@ class Element {
   }
   // Calls `callback(previous, next)` when `selector` of the provider's value changes, for as
   // long as this element lives; registering again at the next build keeps the same listener
-  // and only takes the newer callback.
+  // and only takes the newer callback. Listeners are matched to those of the previous build by
+  // the order of these calls, so a build makes them unconditionally and always in the same
+  // order; another provider at the same place is reported and starts that listener anew.
   template <class P, class S, class F>
   void listenSelect(const P& provider, S selector, F callback) {
     using V = std::decay_t<std::invoke_result_t<S&, const typename P::State&>>;
