@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -217,12 +218,13 @@ void X11ScreenProbe::_openPixelBuffer() {
                             nullptr, &p.info, 1, 1);
   }
   if (p.image) {
-    const auto bytes = static_cast<std::size_t>(p.image->bytes_per_line * p.image->height);
+    const auto bytes = static_cast<std::size_t>(p.image->bytes_per_line) *
+                       static_cast<std::size_t>(p.image->height);
     // Private to this user, and removed as soon as both sides hold it.
     p.info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (p.info.shmid >= 0) {
       void* memory = shmat(p.info.shmid, nullptr, 0);
-      if (memory != reinterpret_cast<void*>(-1)) {
+      if (reinterpret_cast<std::intptr_t>(memory) != -1) {
         p.info.shmaddr = p.image->data = static_cast<char*>(memory);
         p.info.readOnly = False;
         const unsigned long errors = probeErrors;
