@@ -96,6 +96,32 @@ TEST_F(SettingsTest, WritesInCallOrderAndTheLastWriteHoldsEveryChange) {
   EXPECT_FALSE(fs::exists(dir.path() / "settings.json.tmp"));
 }
 
+// A pick's change only hands the write over: reading the loaded file's keys, encoding and writing
+// are the write job's, on the store's I/O runner, however large the file. With that runner held,
+// the change returns with the file untouched; the write happens when the runner runs.
+TEST_F(SettingsTest, AChangeLeavesTheWriteToTheIoRunner) {
+  std::string bytes = "{";
+  for (int i = 0; i < 100000; ++i) bytes += "\"k" + std::to_string(i) + "\": \"v\",";
+  bytes += "\"locale\": \"fr\"}";
+  writeBytes(dir.path() / "settings.json", bytes);
+  auto io = std::make_shared<toolkit::ManualTaskRunner>();
+  JsonSettingsService store(dir.str(), ui, io);
+
+  auto done = store.setString("pick.history", "[\"#3A7BD5\"]");
+  EXPECT_EQ(store.getString("pick.history"), "[\"#3A7BD5\"]");
+  EXPECT_EQ(ui->runPending(), 0) << "nothing for the UI thread until the write is done";
+  EXPECT_FALSE(done.isDone());
+  EXPECT_EQ(settingsText(), bytes);
+  EXPECT_FALSE(fs::exists(dir.path() / "settings.json.tmp"));
+
+  EXPECT_EQ(io->runPending(), 1);
+  settle(done);
+  EXPECT_FALSE(done.failed()) << done.error().value_or("");
+  const std::string text = settingsText();
+  EXPECT_TRUE(text.ends_with("\"locale\": \"fr\",\n  \"pick.history\": \"[\\\"#3A7BD5\\\"]\"\n}"))
+      << text.substr(text.size() - std::min<size_t>(text.size(), 80));
+}
+
 TEST_F(SettingsTest, OverwritesALeftoverTemporaryFile) {
   writeBytes(dir.path() / "settings.json.tmp", std::string(10000, 'x'));
   auto store = open();

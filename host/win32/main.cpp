@@ -31,15 +31,16 @@ void OpenDebugConsole() {
   engine::win32::ResyncOutputStreams();
 }
 
-// A console's close, logoff or shutdown ends the process as soon as the handler returns, and
-// Ctrl+C would end it at once: the window is closed instead, as a person would, and the handler
-// waits until the shutdown (with the last settings write) is done.
+// A console's close, logoff or shutdown ends the process as soon as the handler returns, with an
+// exit code of the system's, and Ctrl+C would end it at once: the window is closed instead, as a
+// person would, and the handler waits until the shutdown (with the last settings write) is done.
+// It then never returns: the main thread is ending the process with exit code 0 meanwhile.
 HWND mainWindow = nullptr;
 HANDLE shutDown = nullptr;
 
 BOOL WINAPI OnConsoleEvent(DWORD) {
   if (!mainWindow || !PostMessageW(mainWindow, WM_CLOSE, 0, 0)) return FALSE;
-  WaitForSingleObject(shutDown, 10000);
+  if (WaitForSingleObject(shutDown, 10000) == WAIT_OBJECT_0) Sleep(INFINITE);
   return TRUE;
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,12 +24,18 @@ std::string payload(int n) {
   return std::to_string(n) + ":" + std::string(200000, static_cast<char>('a' + n % 26));
 }
 
-[[noreturn]] void rewriteForever(const std::string& folder, int first) {
+// Tells `started` once the first write is on disk, so that a kill on a loaded machine still
+// lands among writes rather than before the first one.
+[[noreturn]] void rewriteForever(const std::string& folder, int first, int started) {
   auto ui = std::make_shared<toolkit::ManualTaskRunner>();
   JsonSettingsService store(folder, ui);
   for (int n = first;; ++n) {
     auto done = store.setString("n", payload(n));
     ui->runUntil([&] { return done.isDone(); });
+    if (n == first) {
+      const char byte = 1;
+      (void)!write(started, &byte, 1);
+    }
   }
 }
 
@@ -42,11 +49,18 @@ TEST(SettingsCrashTest, AKilledWriterLeavesTheOldOrTheNewCompleteFile) {
   }
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> delayMicros(0, 30000);
-  int seenValues = 0;
   for (int round = 1; round <= 100; ++round) {
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) rewriteForever(dir.str(), round * 1000);
+    if (child == 0) rewriteForever(dir.str(), round * 1000, started[1]);
+    close(started[1]);
+    pollfd ready{started[0], POLLIN, 0};
+    const bool wrote = poll(&ready, 1, 10000) == 1;
+    close(started[0]);
+    if (!wrote) kill(child, SIGKILL);
+    ASSERT_TRUE(wrote) << "round " << round << ": the writer never finished its first write";
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
     kill(child, SIGKILL);
     int status = 0;
@@ -59,10 +73,8 @@ TEST(SettingsCrashTest, AKilledWriterLeavesTheOldOrTheNewCompleteFile) {
     const std::string value = parsed.at("n").get<std::string>();
     const int n = std::stoi(value);
     ASSERT_EQ(value, payload(n)) << "round " << round;
-    if (n >= 1000) ++seenValues;
+    ASSERT_GE(n, round * 1000) << "round " << round << ": this round's writes are missing";
   }
-  // The kills must have landed among real writes, not only before the first one.
-  EXPECT_GT(seenValues, 10);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -66,20 +67,42 @@ TEST(SettingsFilesTest, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
   }
 }
 
+// A file the user may not read now is not a damaged one: it is neither set aside nor replaced.
+// Root reads every file, so as root the store runs in a child as another user, who owns the
+// folder (and so could move the file away) but may not read the file.
 TEST(SettingsFilesTest, AnUnreadableFileIsLeftAloneAndNotTakenForDamage) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TempFolder dir;
   const fs::path at = dir.path() / "settings.json";
   writeBytes(at, "{\"locale\": \"fr\"}");
   fs::permissions(at, fs::perms::none);
-  {
+  // 0 when the store kept its values in memory and the change reached no file.
+  const auto run = [&] {
     Store s(dir.str());
-    EXPECT_TRUE(s.store.memoryOnly());
-    s.settle(s.store.setString("locale", "de"));
+    const bool inMemory = s.store.memoryOnly().has_value();
+    auto done = s.store.setString("locale", "de");
+    s.settle(done);
+    return inMemory && done.failed() && s.store.getString("locale") == "de" ? 0 : 1;
+  };
+  if (geteuid() != 0) {
+    EXPECT_EQ(run(), 0);
+  } else {
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(chown(dir.str().c_str(), kNobody, kNobody), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+      _exit(run());
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   }
   fs::permissions(at, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(readBytes(at), "{\"locale\": \"fr\"}");
+  EXPECT_EQ(fs::status(at).type(), fs::file_type::regular);
   EXPECT_FALSE(fs::exists(dir.path() / "settings.json.bad"));
+  EXPECT_FALSE(fs::exists(dir.path() / "settings.json.tmp"));
 }
 
 TEST(SettingsFilesTest, ALinkedSettingsFileIsWrittenThroughAndStaysALink) {

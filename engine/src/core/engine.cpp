@@ -1,5 +1,6 @@
 #include "engine/src/core/engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -10,6 +11,12 @@
 // The opaque handles of the application interface, as the engine sees them.
 struct EngineCanvas {
   engine::DisplayList* list;
+  const engine::Engine* engine;
+  // Where a frame that replaces groups starts each one's content in `list`; empty for a whole
+  // frame. `mayReplace` holds until something is recorded outside a replacement.
+  std::vector<std::pair<uint64_t, size_t>> replacements{};
+  size_t startOps = 0;
+  bool mayReplace = false;
 };
 struct EngineParagraph {
   std::unique_ptr<engine::Paragraph> impl;
@@ -129,6 +136,30 @@ struct AppApiThunks {
   static void drawParagraph(EngineCanvas* c, const EngineParagraph* paragraph, float x, float y) {
     if (paragraph && paragraph->impl) paragraph->impl->paint(*c->list, {x, y});
   }
+  // Inside a replacement the group's own range is the replacement: nested marks are dropped.
+  static void beginGroup(EngineCanvas* c, uint64_t id) {
+    if (c->replacements.empty()) c->list->beginGroup(id);
+  }
+  static void endGroup(EngineCanvas* c) {
+    if (c->replacements.empty()) c->list->endGroup();
+  }
+  static int repaintGroup(EngineCanvas* c, uint64_t id) {
+    const bool fresh = c->replacements.empty() && c->list->ops().size() == c->startOps;
+    const auto& groups = c->engine->lastFrame().groups();
+    const bool known = std::any_of(groups.begin(), groups.end(),
+                                   [id](const DisplayList::Group& g) { return g.id == id; });
+    if (!c->mayReplace || !(fresh || !c->replacements.empty()) || !known) {
+      // Back to a whole frame: whatever was recorded as replacements goes.
+      if (!c->replacements.empty()) {
+        c->replacements.clear();
+        c->list->mutableOps().resize(c->startOps);
+      }
+      c->mayReplace = false;
+      return 0;
+    }
+    c->replacements.emplace_back(id, c->list->ops().size());
+    return 1;
+  }
 
   static EngineParagraph* createParagraph(EngineHandle* e, const char* text, size_t length,
                                           const EngineTextStyle* style, float maxWidth) {
@@ -236,6 +267,9 @@ Engine::Engine(const Clock& clock, ViewBackend& backend, std::unique_ptr<TextSer
   api_.writeOutput = AppApiThunks::writeOutput;
   api_.watchDescriptor = AppApiThunks::watchDescriptor;
   api_.unwatchDescriptor = AppApiThunks::unwatchDescriptor;
+  api_.beginGroup = AppApiThunks::beginGroup;
+  api_.endGroup = AppApiThunks::endGroup;
+  api_.repaintGroup = AppApiThunks::repaintGroup;
 }
 
 Engine::~Engine() {
@@ -337,18 +371,34 @@ void Engine::drawFrame() {
   DisplayList list;
   // The application draws in logical pixels; the list starts scaled to device pixels.
   list.scale(static_cast<float>(metrics.scale), static_cast<float>(metrics.scale));
-  EngineCanvas canvas{&list};
+  EngineCanvas canvas{&list, this};
+  canvas.startOps = list.ops().size();
+  canvas.mayReplace = !forceFullRepaint_;
   if (callbacks_.onFrame) callbacks_.onFrame(callbacks_.data, &canvas, &metrics);
 
   const Color background{0, 0, 0, 0};
-  if (forceFullRepaint_) {
+  if (!canvas.replacements.empty()) {
+    // Only groups changed: the rest of the last frame stays, and so do its pixels.
+    std::vector<IRect> damage;
+    const auto& ops = list.ops();
+    for (size_t i = 0; i < canvas.replacements.size(); ++i) {
+      const size_t begin = canvas.replacements[i].second;
+      const size_t end =
+          i + 1 < canvas.replacements.size() ? canvas.replacements[i + 1].second : ops.size();
+      replaceGroup(lastFrame_, canvas.replacements[i].first,
+                   std::span<const DisplayOp>(ops.data() + begin, end - begin),
+                   framebuffer_.bounds(), damage);
+    }
+    damage = mergeDamage(damage);
+    if (!damage.empty()) renderer_.render(lastFrame_, framebuffer_, background, damage);
+  } else if (forceFullRepaint_) {
     renderer_.render(list, framebuffer_, background);
     forceFullRepaint_ = false;
   } else {
     const std::vector<IRect> damage = computeDamage(lastFrame_, list, framebuffer_.bounds());
     if (!damage.empty()) renderer_.render(list, framebuffer_, background, damage);
   }
-  lastFrame_ = std::move(list);
+  if (canvas.replacements.empty()) lastFrame_ = std::move(list);
   backend_.present(framebuffer_);
   ++framesDrawn_;
   if (presentedHook_) presentedHook_();

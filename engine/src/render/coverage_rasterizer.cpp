@@ -12,7 +12,10 @@ constexpr int kShift = 8;  // 1/256 pixel precision
 constexpr int kOne = 1 << kShift;
 // Far enough outside any framebuffer, small enough that fixed-point products fit in 64 bits.
 constexpr float kLimit = 1 << 20;
-constexpr float kFlatness = 0.05f;  // largest distance of a flattened curve from the true one, px
+// The largest distance, in pixels, between a flattened curve and the true one. An edge moved by
+// 0.05 px changes the coverage of a pixel it crosses by at most 5 % (13 of 255 levels), and a 16 px
+// rounded corner still takes only 11 segments.
+constexpr float kFlatness = 0.05f;
 
 int toFixed(float v) {
   v = std::clamp(v, -kLimit, kLimit);
@@ -29,6 +32,10 @@ long long floorDiv(long long a, long long b) {
 
 float length(Point p) { return std::sqrt(p.x * p.x + p.y * p.y); }
 
+// A curve cut into n equal parameter steps strays from each chord by at most |B''| / (8 n^2), so
+// n = sqrt(deviation / kFlatness) segments keep it within kFlatness, where `deviation` is the
+// curve's max |B''| / 8 (worked out for quads and cubics where this is called). The cap keeps one
+// huge curve from filling memory with cells.
 int segmentsFor(float deviation) {
   if (!(deviation > 0)) return 1;
   float n = std::ceil(std::sqrt(deviation / kFlatness));
@@ -152,6 +159,7 @@ void CoverageRasterizer::addPath(const Path& path) {
       case Path::Verb::kQuad: {
         Point p0 = cur, p1 = pts[i], p2 = pts[i + 1];
         i += 2;
+        // B'' = 2 (p0 - 2 p1 + p2) everywhere, so |B''| / 8 = |p0 - 2 p1 + p2| / 4.
         int n = segmentsFor(length(p0 - p1 * 2 + p2) / 4);
         for (int k = 1; k <= n; ++k) {
           float t = static_cast<float>(k) / static_cast<float>(n);
@@ -165,6 +173,8 @@ void CoverageRasterizer::addPath(const Path& path) {
       case Path::Verb::kCubic: {
         Point p0 = cur, p1 = pts[i], p2 = pts[i + 1], p3 = pts[i + 2];
         i += 3;
+        // B'' = 6 ((1 - t) (p0 - 2 p1 + p2) + t (p1 - 2 p2 + p3)), at most 6 times the larger of
+        // the two second differences, so |B''| / 8 <= 0.75 of it.
         float dd = std::max(length(p0 - p1 * 2 + p2), length(p1 - p2 * 2 + p3));
         int n = segmentsFor(dd * 0.75f);
         for (int k = 1; k <= n; ++k) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -16,5 +18,11 @@ std::vector<IRect> mergeDamage(std::span<const IRect> rects);
 // difference in structure (saves, transforms, clips, layers, count) damages the whole viewport.
 std::vector<IRect> computeDamage(const DisplayList& before, const DisplayList& after,
                                  const IRect& viewport);
+
+// Replaces the ops of group `id` in `list` by `ops` (recorded in the coordinates the group had)
+// and adds the device area that changed, old content and new, to `damage`. Groups nested in the
+// old content are gone. False, and nothing changed, when the list holds no such group.
+bool replaceGroup(DisplayList& list, uint64_t id, std::span<const DisplayOp> ops,
+                  const IRect& viewport, std::vector<IRect>& damage);
 
 }  // namespace engine

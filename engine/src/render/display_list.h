@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -128,11 +130,37 @@ class DisplayList {
   void appendOp(DisplayOp op) { ops_.push_back(std::move(op)); }
 
   const std::vector<DisplayOp>& ops() const { return ops_; }
+  std::vector<DisplayOp>& mutableOps() { return ops_; }
   bool isEmpty() const { return ops_.empty(); }
-  void clear() { ops_.clear(); }
+  void clear() {
+    ops_.clear();
+    groups_.clear();
+    openGroups_.clear();
+  }
+
+  // A group names the ops recorded between its begin and end, so that a later frame can replace
+  // just them. Groups only mark ranges: they change nothing in the picture.
+  struct Group {
+    uint64_t id = 0;
+    size_t begin = 0;
+    size_t end = 0;
+  };
+  void beginGroup(uint64_t id) {
+    openGroups_.push_back(groups_.size());
+    groups_.push_back({id, ops_.size(), ops_.size()});
+  }
+  void endGroup() {
+    if (openGroups_.empty()) return;
+    groups_[openGroups_.back()].end = ops_.size();
+    openGroups_.pop_back();
+  }
+  const std::vector<Group>& groups() const { return groups_; }
+  std::vector<Group>& mutableGroups() { return groups_; }
 
  private:
   std::vector<DisplayOp> ops_;
+  std::vector<Group> groups_;
+  std::vector<size_t> openGroups_;
 };
 
 }  // namespace engine

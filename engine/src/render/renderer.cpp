@@ -234,6 +234,10 @@ class Replay {
           std::fabs(p.y) > 1e7f) {
         continue;
       }
+      // Glyphs are placed on a quarter-pixel grid across and on whole pixels down. Four horizontal
+      // phases keep the spacing of a line of text even (whole-pixel pens would round each advance
+      // and make gaps uneven) while caching at most four masks per glyph and size; vertically the
+      // baseline is snapped so the light hinting's crisp horizontal stems stay on pixel rows.
       int qx = static_cast<int>(std::floor(p.x * 4 + 0.5f));
       int penX = qx >> 2;
       int sub = qx & 3;

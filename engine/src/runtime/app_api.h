@@ -241,6 +241,17 @@ typedef struct EngineAppApi {
   uint64_t (*watchDescriptor)(EngineHandle* engine, int fd, void (*onReadable)(void* data),
                               void* data);
   void (*unwatchDescriptor)(EngineHandle* engine, uint64_t watch);
+
+  /* Retained groups; present when `size` reaches them. A group names what is recorded between
+   * begin_group and end_group. A frame that changes only groups calls repaint_group before
+   * recording anything, then records that group's new content in the coordinates the group had
+   * (repaint_group again for the next one); the engine keeps the rest of the last frame and
+   * repaints only the area of the replaced content, old and new. repaint_group answers 0 when it
+   * cannot (the group is unknown, or the whole view must be drawn): the frame is then recorded
+   * whole, as if repaint_group had not been called. */
+  void (*beginGroup)(EngineCanvas* canvas, uint64_t id);
+  void (*endGroup)(EngineCanvas* canvas);
+  int (*repaintGroup)(EngineCanvas* canvas, uint64_t id);
 } EngineAppApi;
 
 /* The application library's entry. Returns 0 when it started. */

@@ -142,6 +142,7 @@ const GlyphMask& Font::glyphMask(uint32_t glyph, float sizePx, int subpixel) con
     FT_Pos strength = std::lround(sizePx * kEmbolden * 64);
     FT_Outline_EmboldenXY(&slot->outline, strength, strength);
   }
+  // Outlines are in 26.6 fixed point: 64 units a pixel, so 16 units move the pen a quarter pixel.
   FT_Outline_Translate(&slot->outline, static_cast<FT_Pos>(subpixel) * 16, 0);
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return mask;
   const FT_Bitmap& bitmap = slot->bitmap;

@@ -23,6 +23,8 @@ class Clipboard {
   // Whether this program owns the selection, and the text it serves.
   bool owned() const { return owned_; }
   const std::string& text() const { return text_; }
+  // The window of ours that owns the selection and receives its requests.
+  Window window() const { return owner_; }
 
   // Serves requests for the selection and notices its loss; true for events that were its own.
   bool handleEvent(const XEvent& event);

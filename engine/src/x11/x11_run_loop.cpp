@@ -57,6 +57,7 @@ void drain(int fd) {
 }  // namespace
 
 void RunLoop::wake() {
+  if (std::this_thread::get_id() == loopThread_.load()) return;
   const uint64_t one = 1;
   // A full counter already means "wake up"; nothing is lost when the write fails.
   [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
@@ -73,12 +74,17 @@ void RunLoop::runTasks() {
 
 void RunLoop::armTimer() {
   std::optional<int64_t> wait;
+  std::optional<int64_t> earliest;
   for (TaskQueue* queue : queues_) {
     const auto deadline = queue->nextDeadlineMicros();
     if (!deadline) continue;
     const int64_t delay = std::max<int64_t>(0, *deadline - queue->clock().nowMicros());
     wait = wait ? std::min(*wait, delay) : delay;
+    earliest = earliest ? std::min(*earliest, *deadline) : *deadline;
   }
+  // Armed for that already: a loop turn that changed no timer sets nothing.
+  if (earliest == armedDeadline_) return;
+  armedDeadline_ = earliest;
   itimerspec spec{};
   if (wait) {
     // Zero would disarm the timer; a due timer fires after a nanosecond instead.
@@ -91,6 +97,7 @@ void RunLoop::armTimer() {
 
 void RunLoop::run(const std::function<void(XEvent&)>& handler) {
   quit_ = false;
+  loopThread_ = std::this_thread::get_id();
   std::vector<pollfd> fds;
   while (!quit_) {
     while (!quit_ && XPending(display_) > 0) {
@@ -120,7 +127,10 @@ void RunLoop::run(const std::function<void(XEvent&)>& handler) {
       break;
     }
     if (fds[1].revents & POLLIN) drain(wakeFd_);
-    if (fds[2].revents & POLLIN) drain(timerFd_);
+    if (fds[2].revents & POLLIN) {
+      drain(timerFd_);
+      armedDeadline_.reset();
+    }
     if (fds[0].revents & (POLLHUP | POLLERR)) {
       // The X server went away: a read lets Xlib find out and call its handlers.
       XPending(display_);

@@ -2,7 +2,11 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "engine/src/runtime/task_queue.h"
@@ -52,6 +56,10 @@ class RunLoop {
   int timerFd_;
   std::vector<TaskQueue*> queues_;
   std::vector<Watch> watches_;
+  // The loop's own thread needs no wake-up: it looks at the queues before it sleeps again.
+  std::atomic<std::thread::id> loopThread_{};
+  // The deadline the timer descriptor is armed for; none when it is disarmed or has fired.
+  std::optional<int64_t> armedDeadline_;
   bool quit_ = false;
 };
 

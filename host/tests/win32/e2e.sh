@@ -73,6 +73,29 @@ close_and_wait ostrel hidden
 check "closing the window ends the process with exit code 0" exit_code_is hidden 0
 check "the application was shut down on the way" has_line hidden shutdown
 
+# The end of the session and console events end the program as a close does: the application
+# is shut down (which is where the tool's last settings write is made) and the exit code is 0.
+# No program can make a console send close, logoff or shutdown (GenerateConsoleCtrlEvent sends
+# only Ctrl+C and Ctrl+Break): they come as the system delivers them, on a thread of the program
+# running kernelbase's CtrlRoutine with the event. Where Windows ends the process once a handler
+# for those returns, with an exit code of its own, the handler never returns; under Wine that
+# shows only in the exit code 0 read here. Without a handler of the program's, Wine's own ends
+# it at once, with 0 but with no shutdown.
+#   name, how (endsession, or console and the event's number), what it stands for
+while read -r name how event what; do
+  start "$name" OSTREL_TEST_NO_WINDOW_REQUESTS=1
+  wait_for "$work/$name.out" '^frame 1 ' 30
+  if [ "$how" = endsession ]; then probe endsession ostrel >/dev/null; else probe console "$event" ostrel >/dev/null; fi
+  wait_exit "$name" 20
+  check "$what ends the program with exit code 0" exit_code_is "$name" 0
+  check "after the application was shut down" has_line "$name" shutdown
+done <<'CASES'
+end-session endsession - the end of the session (WM_QUERYENDSESSION, WM_ENDSESSION)
+close-event console 2 the console's close (CTRL_CLOSE_EVENT)
+logoff-event console 5 a logoff told to the console (CTRL_LOGOFF_EVENT)
+break-event console 1 Ctrl+Break in the console (CTRL_BREAK_EVENT)
+CASES
+
 # 2. Start-up as the tool's: the window plugin sizes, centres, limits, titles, shows, focuses.
 # Wine's DwmSetWindowAttribute is a stub that answers S_OK, so the title bar's theme shows only as
 # the call itself: Wine's relay log of that one function records each call with its arguments.
@@ -183,6 +206,30 @@ close_and_wait ostrel theme
 wine reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
   /v AppsUseLightTheme /f >/dev/null 2>&1
 wine reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f >/dev/null 2>&1
+
+# A dwmapi.dll planted beside the program is never loaded: the title bar's theme binds the
+# system's own. (Under Wine as on Windows, a library asked for by its name alone is looked for
+# beside the program first. Loaded by its path, through rundll32, the planted file leaves its
+# mark.)
+wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
+  /v AppsUseLightTheme /t REG_DWORD /d 0 /f >/dev/null 2>&1
+install_to "$work/planted"
+cp "$build/host/planted_dwmapi.dll" "$work/planted/dwmapi.dll"
+cp "$build/host/planted_dwmapi.dll" "$work/planted/control.dll"
+(cd "$work/planted" && wine rundll32 control.dll,DwmSetWindowAttribute >/dev/null 2>&1)
+check "the planted library leaves its mark when it is loaded" test -f "$work/planted/control.dll.loaded"
+(
+  cd "$work/planted" && OSTREL_TEST_NO_WINDOW_REQUESTS=1 wine ./ostrel.exe >"$work/planted.out" \
+    2>"$work/planted.err"
+  echo $? >"$work/planted.rc"
+) &
+wait_for "$work/planted.out" '^frame 1 ' 30
+check "with a dark app theme the title bar is themed" has_line planted "dark 1"
+probe close ostrel >/dev/null
+wait_exit planted 20
+check "but the dwmapi.dll beside the program was not loaded" test ! -f "$work/planted/dwmapi.dll.loaded"
+wine reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
+  /v AppsUseLightTheme /f >/dev/null 2>&1
 
 # 6. 150 % scaling: LogPixels 144 set before the process starts.
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
@@ -381,6 +428,84 @@ check "the title stays Dapplet" x_visible Dapplet
 close_and_wait Dapplet russian
 check "closing the Russian run gives exit code 0" exit_code_is russian 0
 wine reg delete "$installer_key" /f >/dev/null 2>&1
+
+# A settings.json that is a link to a file kept elsewhere is written through to that file, and
+# stays a link. Wine's CreateSymbolicLinkW makes nothing (a stub that says it succeeded) and Wine
+# shows a Unix link as the file it names, so the link is a Unix one, as a person's own folder
+# under Wine would have it.
+rm -rf "$settings_dir" "$appdata/Korvel/dotfiles"
+mkdir -p "$settings_dir" "$appdata/Korvel/dotfiles"
+printf '{\n  "locale": "en",\n  "kept": "yes"\n}' >"$appdata/Korvel/dotfiles/dapplet.json"
+ln -s ../dotfiles/dapplet.json "$settings"
+start_dapplet linked
+xdotool mousemove 1730 210 click 1
+check "a pick with a linked settings.json is copied" clipboard_becomes "#3366CC"
+check "and stored in the file the link names" \
+  poll 5 grep -qF '"pick.history": "[\"#3366CC\"]"' "$appdata/Korvel/dotfiles/dapplet.json"
+check "beside what that file held" grep -qF '"kept": "yes"' "$appdata/Korvel/dotfiles/dapplet.json"
+check "settings.json is still the same link" \
+  equals "$(readlink "$settings" 2>/dev/null)" "../dotfiles/dapplet.json"
+check "and no temporary file is left beside either" \
+  equals "$(ls "$settings_dir" "$appdata/Korvel/dotfiles" | grep -c '\.tmp$')" 0
+close_and_wait Dapplet linked
+check "closing the linked run gives exit code 0" exit_code_is linked 0
+rm -rf "$settings_dir" "$appdata/Korvel/dotfiles"
+
+# The end of the session right after a pick: WM_QUERYENDSESSION, then WM_ENDSESSION, as the
+# system sends them at logoff or shutdown. The pick reaches the disk and the program ends with 0.
+start_dapplet endsession
+xdotool mousemove 1730 710 click 1
+clipboard_becomes "#CC6633"
+probe endsession Dapplet >"$work/endsession-probe.out"
+check "at the end of the session the tool lets it end" grep -qx "query 1" "$work/endsession-probe.out"
+wait_exit endsession 20
+check "it ends with exit code 0" exit_code_is endsession 0
+check "and the pick made just before is in settings.json" stored_is pick.history '"[\"#CC6633\"]"'
+
+# The console's close and Ctrl+Break right after a pick, delivered as in the checks with the test
+# application above.
+console_event() {  # name, event number, colour, y
+  start_dapplet "$1"
+  xdotool mousemove 1730 "$4" click 1
+  clipboard_becomes "#$3"
+  probe console "$2" Dapplet >/dev/null
+  wait_exit "$1" 20
+}
+console_event console-close 2 3366CC 210
+check "console close (CTRL_CLOSE_EVENT) ends the tool with exit code 0" exit_code_is console-close 0
+check "with the pick made just before in settings.json" \
+  stored_is pick.history '"[\"#3366CC\",\"#CC6633\"]"'
+console_event console-break 1 CC6633 710
+check "Ctrl+Break in its console ends the tool with exit code 0" exit_code_is console-break 0
+check "with the pick made just before in settings.json" \
+  stored_is pick.history '"[\"#CC6633\",\"#3366CC\"]"'
+
+# Installed in a folder whose path is longer than 260 characters (MAX_PATH), the tool starts,
+# draws and ends as anywhere else.
+segment="a-folder-with-a-long-name-$(printf '%070d' 0)"
+long_dir="$work/long/$segment/$segment/$segment"
+mkdir -p "$long_dir"
+cp -r "$work/dapplet/." "$long_dir/"
+# winepath itself stops at 260 characters: the Windows path of a Unix one is Z: and the same
+# path with backslashes.
+long_windows_path="Z:${long_dir//\//\\}\\ostrel.exe"
+check "the program's Windows path is longer than 260 characters (${#long_windows_path})" \
+  test "${#long_windows_path}" -gt 260
+# Started by that full path from a shorter folder: Wine's launcher cannot take a working folder
+# longer than 260 characters.
+(
+  cd "$work" && LC_ALL=C wine "$long_windows_path" >"$work/long.out" 2>"$work/long.err"
+  echo $? >"$work/long.rc"
+) &
+poll 40 x_visible Dapplet
+dapplet_window=$(xdotool search --onlyvisible --name '^Dapplet$' | head -n 1)
+sleep 1
+import -window root "$work/long-path.png" 2>/dev/null
+check "started from there it shows its window" x_visible Dapplet
+check "and draws the stored history" equals "$(tile_pixel 0)" "#CC6633"
+close_and_wait Dapplet long
+check "closing it gives exit code 0" exit_code_is long 0
+check "with nothing on standard error" test ! -s "$work/long.err"
 
 for colour in 3366CC CC6633; do probe close "paint $colour" >/dev/null; done
 kill "$openbox_pid" 2>/dev/null && wait "$openbox_pid" 2>/dev/null

@@ -11,6 +11,12 @@
 //   window_probe close TITLE          posts WM_CLOSE
 //   window_probe theme TITLE          sends WM_SETTINGCHANGE "ImmersiveColorSet"
 //   window_probe colorization TITLE   sends WM_DWMCOLORIZATIONCOLORCHANGED
+//   window_probe endsession TITLE     sends WM_QUERYENDSESSION, then WM_ENDSESSION as the
+//                                     session ends; prints "query 0|1"
+//   window_probe console EVENT TITLE  delivers console event EVENT (2 close, 5 logoff,
+//                                     6 shutdown, ...) to the window's process the way the
+//                                     system does: a thread of that process running
+//                                     kernelbase's CtrlRoutine; prints "delivered"
 //   window_probe run EXE ARG...       runs EXE with the arguments, {D800} standing for that
 //                                     code unit; exits with its exit code
 //   window_probe paint RRGGBB X Y W H  shows a window titled "paint RRGGBB" filled with that
@@ -122,6 +128,34 @@ int Paint(int argc, wchar_t** argv) {
   return 0;
 }
 
+int DeliverConsoleEvent(int event, const wchar_t* title) {
+  const HWND window = Find(title);
+  DWORD processId = 0;
+  if (!window || !GetWindowThreadProcessId(window, &processId)) {
+    std::printf("no window\n");
+    return 1;
+  }
+  // The system DLLs sit at the same address in every process.
+  const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernelbase.dll"), "CtrlRoutine")));
+  const HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId);
+  if (!routine || !process) {
+    std::printf("cannot reach the process: error %lu\n", GetLastError());
+    return 1;
+  }
+  const HANDLE thread =
+      CreateRemoteThread(process, nullptr, 0, routine,
+                         reinterpret_cast<void*>(static_cast<INT_PTR>(event)), 0, nullptr);
+  CloseHandle(process);
+  if (!thread) {
+    std::printf("cannot start the handler: error %lu\n", GetLastError());
+    return 1;
+  }
+  CloseHandle(thread);
+  std::printf("delivered\n");
+  return 0;
+}
+
 }  // namespace
 
 BOOL CALLBACK CountHostWindow(HWND window, LPARAM count) {
@@ -143,6 +177,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argv[1];
   if (command == L"run") return Run(argc, argv);
   if (command == L"paint") return Paint(argc, argv);
+  if (command == L"console") return argc < 4 ? 2 : DeliverConsoleEvent(_wtoi(argv[2]), argv[3]);
   const HWND window = Find(argv[2]);
   if (!window) {
     std::printf("no window\n");
@@ -162,6 +197,13 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("taskbar %d\n", (style & WS_EX_TOOLWINDOW) ? 0 : 1);
   } else if (command == L"close") {
     PostMessageW(window, WM_CLOSE, 0, 0);
+  } else if (command == L"endsession") {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    std::printf("query %d\n", answer ? 1 : 0);
+    std::fflush(stdout);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 20000, &ignored);
   } else if (command == L"theme") {
     DWORD_PTR result = 0;
     SendMessageTimeoutW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"),

@@ -59,7 +59,10 @@ class PickerViewState final : public toolkit::State<PickerView> {
   }
 
   ViewPtr build(toolkit::BuildContext& context) override {
-    const PickerState state = context.watch(pickerProvider);
+    // Each block watches only its own part of the state, so that a new sample rebuilds the
+    // preview panel alone.
+    const bool failed = context.watchSelect(
+        pickerProvider, [](const PickerState& s) { return s.error() && !s.error()->empty(); });
     const AppStrings& strings = *context.watch(appStringsProvider);
     const auto& theme = toolkit::themeOf(context);
 
@@ -75,23 +78,40 @@ class PickerViewState final : public toolkit::State<PickerView> {
           if (next && (!previous || *previous != *next)) _copy(*next, true);
         });
 
-    const ScreenAccess access = context.notifier(pickerProvider).screenAccess();
+    // The blocks are keyed: the failure notice coming or going moves the blocks below without
+    // losing their state (the swatch's animation, a text selection, hover).
     std::vector<ViewPtr> blocks;
-    if (state.error() && !state.error()->empty()) {
-      blocks.push_back(_failureNotice(theme, strings, access));
+    if (failed) {
+      const ScreenAccess access = context.notifier(pickerProvider).screenAccess();
+      blocks.push_back(toolkit::Keyed("failure", _failureNotice(theme, strings, access)));
       blocks.push_back(toolkit::Gap(0, 16));
     }
-    blocks.push_back(_previewPanel(theme, strings, state.preview(), access));
+    blocks.push_back(toolkit::Keyed(
+        "preview", toolkit::make<toolkit::Builder>([this](toolkit::BuildContext& c) {
+          const auto preview =
+              c.watchSelect(pickerProvider, [](const PickerState& s) { return s.preview(); });
+          return _previewPanel(toolkit::themeOf(c), *c.watch(appStringsProvider), preview,
+                               c.notifier(pickerProvider).screenAccess());
+        })));
     blocks.push_back(toolkit::Gap(0, 8));
-    blocks.push_back(toolkit::SwitchRow({.title = std::string(strings.keepOnTop()),
-                                         .value = _keepOnTop,
-                                         .onChanged = [this](bool v) { _toggleKeepOnTop(v); },
-                                         .sideInset = 0}));
+    blocks.push_back(toolkit::Keyed(
+        "keep-on-top", toolkit::SwitchRow({.title = std::string(strings.keepOnTop()),
+                                           .value = _keepOnTop,
+                                           .onChanged = [this](bool v) { _toggleKeepOnTop(v); },
+                                           .sideInset = 0})));
     blocks.push_back(toolkit::Divider());
     blocks.push_back(toolkit::Gap(0, 8));
-    blocks.push_back(_historyHeader(theme, strings, !state.history().empty()));
-    blocks.push_back(toolkit::Gap(0, 8));
-    blocks.push_back(_historyBody(theme, strings, state.history()));
+    blocks.push_back(toolkit::Keyed(
+        "history", toolkit::make<toolkit::Builder>([this](toolkit::BuildContext& c) {
+          const auto history =
+              c.watchSelect(pickerProvider, [](const PickerState& s) { return s.history(); });
+          const auto& t = toolkit::themeOf(c);
+          const AppStrings& texts = *c.watch(appStringsProvider);
+          return toolkit::Column({_historyHeader(t, texts, !history.empty()), toolkit::Gap(0, 8),
+                                  _historyBody(t, texts, history)},
+                                 {.crossAxisAlignment = toolkit::CrossAxisAlignment::kStretch,
+                                  .mainAxisSize = toolkit::MainAxisSize::kMin});
+        })));
 
     ViewPtr column = toolkit::Column(std::move(blocks),
                                      {.crossAxisAlignment = toolkit::CrossAxisAlignment::kStretch,

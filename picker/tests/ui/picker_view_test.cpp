@@ -5,6 +5,7 @@
 #include "picker/src/ui/picker_view.h"
 #include "picker/tests/ui/app_fixture.h"
 #include "toolkit/src/core/events.h"
+#include "toolkit/src/widgets/animated_color_box.h"
 
 namespace dapplet {
 namespace {
@@ -58,6 +59,49 @@ TEST_F(PickerViewTest, WhileTheColourStaysTheSamplingNeitherRebuildsNorRepaints)
   // A new colour is drawn at once.
   showColor(kRed);
   EXPECT_GT(app->tester.backend().framesDrawn(), frames);
+}
+
+TEST_F(PickerViewTest, ASwatchStepRepaintsOnlyTheSwatchAndARestingSampleNothing) {
+  showColor(kNavy);
+  app->tester.advance(500ms);
+  const auto& stats = app->tester.app().lastFrameStats();
+
+  // Frame by frame, as the engine draws them.
+  auto& backend = app->tester.backend();
+  auto nextFrame = [&] {
+    backend.advanceTo(backend.now() + 16'000);
+    return backend.drawFrameIfRequested();
+  };
+  std::size_t elements = 0;
+  app->tester.findAll([&](const toolkit::Element&) { return ++elements, false; });
+
+  // A new colour: the sample's frame rebuilds what shows the preview, not the whole tree.
+  app->desktop->color = kRed;
+  while (!nextFrame()) {
+  }
+  EXPECT_GT(stats.rebuilt, 0);
+  EXPECT_LT(stats.rebuilt, static_cast<int>(elements) / 2) << "of " << elements << " elements";
+  EXPECT_FALSE(stats.groupsOnly);
+
+  // The swatch's animation: each step paints the swatch's box and nothing else, rebuilds
+  // nothing, and the rest of the picture stays as it was.
+  for (int step = 1; step <= 4; ++step) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(nextFrame());
+    EXPECT_EQ(stats.rebuilt, 0);
+    EXPECT_EQ(stats.painted, 1);
+    EXPECT_TRUE(stats.groupsOnly);
+    EXPECT_TRUE(app->tester.painted("#C81E28"));
+    EXPECT_TRUE(app->tester.painted("rgb(200, 30, 40)"));
+  }
+
+  // The animation ends when the colour has arrived; then a sample of the same colour draws no
+  // frame at all, so it neither rebuilds nor paints.
+  app->tester.advance(500ms);
+  const int frames = app->tester.backend().framesDrawn();
+  sample();
+  EXPECT_EQ(app->tester.backend().framesDrawn(), frames);
+  EXPECT_FALSE(app->tester.backend().frameRequested());
 }
 
 TEST_F(PickerViewTest, BeforeTheFirstColourTheCopyButtonAndSpaceDoNothing) {
@@ -274,6 +318,47 @@ TEST_F(PickerViewTest, OnAWaylandDesktopTheHintSaysWhatWorksThere) {
   unsetenv("WAYLAND_DISPLAY");
 }
 #endif
+
+TEST_F(PickerViewTest, TheFailureNoticeAppearingKeepsTheSwatchAnimationAndTheSelection) {
+  auto swatch = [&] { return app->tester.findType<toolkit::AnimatedColorBoxView>().at(0); };
+  auto fillOf = [&](const toolkit::Element* e) -> std::optional<std::uint32_t> {
+    const toolkit::Rect r = e->globalRect();
+    for (const auto& op : app->tester.backend().lastFrame()) {
+      if (op.kind == "fillRoundedRect" && op.left == r.x && op.top == r.y) return op.argb;
+    }
+    return std::nullopt;
+  };
+  const std::uint32_t navy = 0xFF1A2B3C;
+  const std::uint32_t red = 0xFFC81E28;
+
+  // Half of the HEX value selected, and a move from navy towards red under way.
+  showColor(kNavy);
+  app->tester.advance(500ms);
+  const toolkit::Rect hex = app->tester.findText("#1A2B3C")->globalRect();
+  app->tester.pointerDown({hex.x + 1, hex.y + 5});
+  app->tester.pointerMove({hex.center().x, hex.y + 5});
+  app->tester.pointerUp({hex.center().x, hex.y + 5});
+  app->desktop->color = kRed;
+  sample();
+  const toolkit::Element* box = swatch();
+  ASSERT_NE(fillOf(box), navy);
+  ASSERT_NE(fillOf(box), red);
+
+  // The next sample fails: the notice comes in above the blocks, which keep their elements.
+  app->desktop->failWith = "screen gone";
+  sample();
+  ASSERT_TRUE(app->tester.painted("Could not read the screen colour"));
+  EXPECT_EQ(swatch(), box);
+  const auto during = fillOf(swatch());
+  EXPECT_NE(during, red) << "the swatch jumped to its colour instead of moving on";
+  app->tester.advance(500ms);
+  EXPECT_EQ(fillOf(swatch()), red);
+
+  app->tester.pressKey('c', toolkit::kControl);
+  const std::string selected = app->tester.clipboard();
+  EXPECT_FALSE(selected.empty()) << "the selection was lost";
+  EXPECT_EQ(selected, std::string("#C81E28").substr(0, selected.size()));
+}
 
 TEST_F(PickerViewTest, TheKeepOnTopSwitchAsksTheWindowAndSwallowsAFailure) {
   auto* fake = app->fakeEngine();

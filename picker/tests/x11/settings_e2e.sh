@@ -26,11 +26,11 @@ start_dapplet() {
   e2e_start_dapplet
   sleep 0.5
 }
-# Space in the window, then SIGTERM as soon as the pick is on the clipboard, while its settings
-# write is queued or running. Sets `picked` and `rc`.
+# Space in the window, then SIGTERM (or the signal given) as soon as the pick is on the
+# clipboard, while its settings write is queued or running. Sets `picked` and `rc`.
 pick_and_terminate() {
   e2e_pick_with_space
-  kill -TERM "$ostrel_pid"
+  kill -"${1:-TERM}" "$ostrel_pid"
   wait "$ostrel_pid"
   rc=$?
 }
@@ -48,6 +48,17 @@ history_in "$settings" | grep -qF "$picked" || fail "the pick $picked is not in 
 [ "$(grep -c '"key[0-9]*"' "$settings")" = 200000 ] || fail "keys were lost"
 grep -q '"last": "kept"' "$settings" || fail "the last key was lost"
 echo "ok - 200 000 keys load, and a pick right before SIGTERM is on the disk (exit code 0)"
+
+# SIGINT (Ctrl+C in the terminal it was started from) and SIGHUP (that terminal closed) end it
+# as SIGTERM does.
+for signal in INT HUP; do
+  rm -rf "$folder"
+  start_dapplet
+  pick_and_terminate "$signal"
+  [ "$rc" = 0 ] || fail "SIG$signal ended the program with exit code $rc"
+  history_in "$settings" | grep -qF "$picked" || fail "SIG$signal: the pick $picked is not in settings.json"
+  echo "ok - a pick right before SIG$signal is on the disk (exit code 0)"
+done
 
 # A FIFO and a device in place of settings.json: the start is not blocked and they stay as they
 # were; the run keeps its settings in memory and says why.

@@ -104,6 +104,25 @@ TEST_F(X11ScreenProbeTest, ReadsThePointerThePixelUnderItAndTheLeftButton) {
   run("xdotool mouseup 3");
 }
 
+TEST_F(X11ScreenProbeTest, ASampleAsksTheServerTwiceForThePointerWithItsButtonsAndThePixel) {
+  paint(100, 100, 200, 150, teal);
+  X11ScreenProbe probe;
+  ASSERT_TRUE(run("xdotool mousemove 150 160"));
+  ASSERT_TRUE(pointerAt(probe, 150, 160));
+  for (const bool held : {false, true, false}) {
+    SCOPED_TRACE(held);
+    ASSERT_TRUE(run(held ? "xdotool mousedown 1" : "xdotool mouseup 1"));
+    ASSERT_TRUE(eventually([&] { return probe.leftButtonDown() == held; }));
+    // A sample as the controller takes it: position, pixel, button.
+    const auto before = probe.requestsMade();
+    const auto position = probe.cursorPos();
+    ASSERT_EQ(position, (ScreenPoint{150, 160}));
+    EXPECT_EQ(probe.colorAt(position->x, position->y), teal);
+    EXPECT_EQ(probe.leftButtonDown(), held);
+    EXPECT_EQ(probe.requestsMade() - before, 2u);
+  }
+}
+
 // The program's loop, reduced to one descriptor: calls back whenever it has data.
 class OneDescriptorLoop {
  public:

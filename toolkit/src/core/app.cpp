@@ -85,14 +85,42 @@ void App::markNeedsBuild() {
   }
 }
 
-void App::requestAnimationFrame() {
-  if (shutDown_ || animationTimer_ != 0) return;
+void App::requestAnimationFrame(Element* element) {
+  if (shutDown_) return;
+  if (std::find(animating_.begin(), animating_.end(), element) == animating_.end()) {
+    animating_.push_back(element);
+  }
+  if (animationTimer_ != 0) return;
   const std::int64_t delay =
       std::max<std::int64_t>(0, frameTime_ + kFrameIntervalMicros - engine_.nowMicros());
   animationTimer_ = engine_.startTimer(delay, [this] {
     animationTimer_ = 0;
-    markNeedsBuild();
+    // A tick may ask for the next one; that one waits for the next frame interval. Ticks only
+    // mark elements, so none goes away while they run.
+    ticking_.swap(animating_);
+    for (Element* e : ticking_) e->animationTick();
+    ticking_.clear();
   });
+}
+
+void App::scheduleBuild(Element* element) {
+  if (shutDown_) return;
+  dirty_.push_back(element);
+  if (!frameRequested_) {
+    frameRequested_ = true;
+    engine_.requestFrame();
+  }
+}
+
+void App::schedulePaint(Element* element) {
+  if (shutDown_) return;
+  if (std::find(paintDirty_.begin(), paintDirty_.end(), element) == paintDirty_.end()) {
+    paintDirty_.push_back(element);
+  }
+  if (!frameRequested_) {
+    frameRequested_ = true;
+    engine_.requestFrame();
+  }
 }
 
 void App::addPostFrameCallback(std::function<void()> callback) {
@@ -100,30 +128,79 @@ void App::addPostFrameCallback(std::function<void()> callback) {
   markNeedsBuild();
 }
 
+bool App::buildDirty() {
+  bool built = false;
+  // A build may mark further elements; they are built in this frame too.
+  while (!dirty_.empty()) {
+    building_.swap(dirty_);
+    std::sort(building_.begin(), building_.end(),
+              [](const Element* a, const Element* b) { return a->depth() < b->depth(); });
+    // By index: an element unmounted by an earlier build is nulled here by forget().
+    for (std::size_t i = 0; i < building_.size(); ++i) {
+      Element* e = building_[i];
+      if (!e || !e->needsBuild()) continue;
+      noteRebuilt();
+      e->rebuild();
+      built = true;
+    }
+    building_.clear();
+  }
+  return built;
+}
+
+void App::paintAll(EngineCanvas* canvas) {
+  Canvas c(engine_.api(), canvas);
+  PaintContext context{c, *this};
+  root_->paint(context, {});
+}
+
+bool App::paintGroups(EngineCanvas* canvas) {
+  Canvas c(engine_.api(), canvas);
+  PaintContext context{c, *this};
+  for (Element* e : paintDirty_) {
+    if (!c.repaintGroup(e->paintGroup())) {
+      stats_.painted = 0;
+      return false;
+    }
+    e->paint(context, e->paintOrigin());
+  }
+  return true;
+}
+
 void App::drawFrame(EngineCanvas* canvas, const EngineViewMetrics& metrics) {
   if (shutDown_ || !rootView_) return;
   frameRequested_ = false;
   inFrame_ = true;
+  stats_ = {};
   frameTime_ = engine_.nowMicros();
   const Size size{static_cast<float>(metrics.width), static_cast<float>(metrics.height)};
+  bool relayout = !laidOut_ || size.width != viewSize_.width || size.height != viewSize_.height;
   viewSize_ = size;
-  if (needsBuild_ || !root_) {
+  if (!root_) {
     needsBuild_ = false;
-    if (!root_) {
-      root_ = rootView_->createElement();
-      root_->mount(nullptr, this, rootView_);
-    } else {
-      root_->update(rootView_);
-    }
+    root_ = rootView_->createElement();
+    root_->mount(nullptr, this, rootView_);
+    relayout = true;
+  } else if (needsBuild_) {
+    needsBuild_ = false;
+    forceUpdates(+1);
+    root_->update(rootView_);
+    forceUpdates(-1);
+    relayout = true;
   }
-  root_->layout(Constraints::tight(size));
-  Canvas c(engine_.api(), canvas);
-  PaintContext context{c, *this};
-  root_->paint(context, {});
+  if (buildDirty()) relayout = true;
+  if (relayout) {
+    root_->layout(Constraints::tight(size));
+    laidOut_ = true;
+  }
+  // Where only retained groups changed, only they are drawn; anything else draws it all.
+  stats_.groupsOnly = !relayout && !paintDirty_.empty() && paintGroups(canvas);
+  if (!stats_.groupsOnly) paintAll(canvas);
+  paintDirty_.clear();
   ++frameCount_;
   inFrame_ = false;
   // Content may have moved under a resting pointer.
-  updateHover();
+  if (relayout) updateHover();
   auto callbacks = std::move(postFrame_);
   postFrame_.clear();
   for (auto& cb : callbacks) cb();
@@ -317,6 +394,10 @@ void App::traverseFocus(bool forward) {
 void App::forget(Element* element) {
   std::erase(hovered_, element);
   if (captured_ == element) captured_ = nullptr;
+  std::erase(dirty_, element);
+  std::erase(paintDirty_, element);
+  std::erase(animating_, element);
+  std::replace(building_.begin(), building_.end(), element, static_cast<Element*>(nullptr));
 }
 
 }  // namespace toolkit

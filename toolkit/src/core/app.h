@@ -16,8 +16,10 @@ class Engine;
 class FocusNode;
 
 // Runs a tree of views on the engine: builds it, lays it out and paints it into a frame when
-// something changed, and routes input. Everything is rebuilt from the root at the next frame
-// whenever anything asks for it (a watched provider, a state change, an animation); an
+// something changed, and routes input. A watched provider, a state change or an animation step
+// rebuilds only the elements that asked (and what they build); an animation that only paints
+// differently repaints only its own retained group, without a rebuild or a layout. A change of
+// the whole environment (size, brightness, locale, fonts, focus) rebuilds from the root. An
 // application at rest requests no frame at all.
 class App {
  public:
@@ -32,12 +34,31 @@ class App {
   Engine& engine() const { return engine_; }
   ProviderContainer& container() const { return container_; }
 
+  // Rebuilds the whole tree from the root at the next frame.
   void markNeedsBuild();
-  // For animations: a rebuild one frame interval after the frame being built, so that running
-  // animations draw at a steady rate whatever the engine's own pacing.
-  void requestAnimationFrame();
+  // For animations: `element`'s animationTick() one frame interval after the frame being
+  // built, so that running animations draw at a steady rate, never faster than the display.
+  void requestAnimationFrame(Element* element);
   static constexpr std::int64_t kFrameIntervalMicros = 16'000;
-  bool needsBuild() const { return needsBuild_; }
+  bool needsBuild() const { return needsBuild_ || !dirty_.empty(); }
+
+  // What the last frame did: elements built or given a new view, and elements that painted.
+  struct FrameStats {
+    int rebuilt = 0;
+    int painted = 0;
+    // Only retained groups were drawn again.
+    bool groupsOnly = false;
+  };
+  const FrameStats& lastFrameStats() const { return stats_; }
+  void noteRebuilt() { ++stats_.rebuilt; }
+  void notePainted() { ++stats_.painted; }
+
+  // For elements: see Element::markNeedsBuild, markNeedsPaint and paintGroup.
+  void scheduleBuild(Element* element);
+  void schedulePaint(Element* element);
+  std::uint64_t newPaintGroup() { return ++lastPaintGroup_; }
+  void forceUpdates(int delta) { forcedUpdates_ += delta; }
+  bool updatesForced() const { return forcedUpdates_ > 0; }
   // The engine clock at the start of the frame being built.
   std::int64_t frameTimeMicros() const { return frameTime_; }
   std::uint64_t frameCount() const { return frameCount_; }
@@ -70,6 +91,11 @@ class App {
 
  private:
   std::vector<Element*> hitTest(Point position) const;
+  // Rebuilds the elements marked since the last frame, outermost first; true if any was.
+  bool buildDirty();
+  void paintAll(EngineCanvas* canvas);
+  // Draws only the marked retained groups; false when the engine cannot take that.
+  bool paintGroups(EngineCanvas* canvas);
   void updateHover();
   Element* activeScope() const;
 
@@ -93,6 +119,15 @@ class App {
   FocusNode* focused_ = nullptr;
   bool shutDown_ = false;
   std::uint64_t animationTimer_ = 0;
+  std::vector<Element*> animating_{};
+  std::vector<Element*> ticking_{};
+  std::vector<Element*> dirty_{};
+  std::vector<Element*> building_{};
+  std::vector<Element*> paintDirty_{};
+  FrameStats stats_{};
+  std::uint64_t lastPaintGroup_ = 0;
+  int forcedUpdates_ = 0;
+  bool laidOut_ = false;
 };
 
 }  // namespace toolkit

@@ -1,8 +1,12 @@
 #include "toolkit/src/core/element.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "toolkit/src/core/app.h"
 
@@ -10,6 +14,25 @@ namespace toolkit {
 
 namespace {
 const std::string kNoKey;
+
+void defaultTreeRuleHandler(const std::string& message) {
+#ifdef NDEBUG
+  (void)message;
+#else
+  std::fprintf(stderr, "view tree: %s\n", message.c_str());
+  std::abort();
+#endif
+}
+
+TreeRuleHandler treeRuleHandler = defaultTreeRuleHandler;
+
+void reportTreeRule(const std::string& message) { treeRuleHandler(message); }
+
+std::string typeName(const View& view) { return typeid(view).name(); }
+}  // namespace
+
+TreeRuleHandler setTreeRuleHandler(TreeRuleHandler handler) {
+  return std::exchange(treeRuleHandler, handler ? handler : defaultTreeRuleHandler);
 }
 
 const std::string& View::key() const { return kNoKey; }
@@ -25,12 +48,15 @@ void Element::mount(Element* parent, App* app, ViewPtr view) {
   app_ = app;
   view_ = std::move(view);
   inheritedLink_ = parent ? parent->inheritedForChildren() : nullptr;
+  depth_ = parent ? parent->depth_ + 1 : 0;
   mounted_ = true;
+  app_->noteRebuilt();
   onMount();
 }
 
 void Element::update(ViewPtr view) {
   ViewPtr old = std::exchange(view_, std::move(view));
+  app_->noteRebuilt();
   onUpdate(old);
 }
 
@@ -64,15 +90,33 @@ bool Element::hitTest(Point, HitTestResult&) { return false; }
 
 ProviderContainer& Element::container() const { return app_->container(); }
 
-void Element::requestRebuild() const { app_->markNeedsBuild(); }
+void Element::markNeedsBuild() {
+  if (dirty_ || !mounted_) return;
+  dirty_ = true;
+  app_->scheduleBuild(this);
+}
 
-void Element::requestAnimationFrame() const { app_->requestAnimationFrame(); }
+void Element::markNeedsPaint() {
+  if (mounted_) app_->schedulePaint(this);
+}
+
+std::uint64_t Element::paintGroup() {
+  if (paintGroup_ == 0) paintGroup_ = app_->newPaintGroup();
+  return paintGroup_;
+}
+
+void Element::requestAnimationFrame() const {
+  app_->requestAnimationFrame(const_cast<Element*>(this));
+}
 
 std::unique_ptr<Element> Element::updateChild(std::unique_ptr<Element> old, const ViewPtr& view) {
   if (!view) {
     if (old) old->unmount();
     return nullptr;
   }
+  // The very same view as before, with nothing of its own to rebuild: the subtree is as it
+  // should be (unless a value it inherits changed).
+  if (old && old->view_ == view && !old->dirty_ && !app_->updatesForced()) return old;
   if (old && canUpdate(old->view(), *view)) {
     old->update(view);
     return old;
@@ -99,6 +143,13 @@ void Element::updateChildren(std::vector<std::unique_ptr<Element>>& old,
     }
     for (std::size_t i = views.size(); i < old.size(); ++i) old[i]->unmount();
   } else {
+    std::unordered_set<std::string_view> seen;
+    for (const ViewPtr& v : views) {
+      if (v && !v->key().empty() && !seen.insert(v->key()).second) {
+        reportTreeRule("two children of " + typeName(view()) + " have the key \"" + v->key() +
+                       "\": keys must be unique among siblings");
+      }
+    }
     std::unordered_map<std::string, std::unique_ptr<Element>> keyed;
     std::vector<std::unique_ptr<Element>> unkeyed;
     for (auto& e : old) {
@@ -130,6 +181,10 @@ void Element::updateChildren(std::vector<std::unique_ptr<Element>>& old,
   old = std::move(next);
 }
 
+void Element::beginForcedUpdates() const { app_->forceUpdates(+1); }
+
+void Element::endForcedUpdates() const { app_->forceUpdates(-1); }
+
 void Element::beginBuild() {
   for (auto& w : watches_) w.used = false;
   listenCursor_ = 0;
@@ -152,7 +207,13 @@ void Element::noteWatch(const void* provider, const std::function<Subscription()
 
 Element::ListenSlot& Element::nextListenSlot(const void* provider) {
   const std::size_t i = listenCursor_++;
-  if (i < listens_.size() && listens_[i].provider != provider) listens_.resize(i);
+  if (i < listens_.size() && listens_[i].provider != provider) {
+    reportTreeRule("listener " + std::to_string(i + 1) + " of " + typeName(view()) +
+                   " is for another provider than at the previous build: listeners are matched "
+                   "by the order of the listenSelect calls, so make them at every build, "
+                   "unconditionally, in the same order");
+    listens_.resize(i);
+  }
   if (i >= listens_.size()) listens_.push_back({provider, Subscription(), nullptr});
   return listens_[i];
 }

@@ -42,6 +42,12 @@ const void* inheritedTag() {
   return &tag;
 }
 
+// A broken rule of the tree (see view.h and listenSelect) goes to this handler with a message
+// that says what to change. The default stops the program with the message in debug builds (no
+// NDEBUG) and lets the tree go on otherwise; tests put their own. Returns the one before.
+using TreeRuleHandler = void (*)(const std::string& message);
+TreeRuleHandler setTreeRuleHandler(TreeRuleHandler handler);
+
 // The instance of a view in the live tree. Holds the layout results (size, offset in the
 // parent), the children, and for composed views the providers they watch. An element is also
 // the build context handed to its view's build function.
@@ -76,13 +82,23 @@ class Element {
 
   // ---- What a build sees --------------------------------------------------------------
 
-  // The provider's value; the tree is rebuilt when it is replaced.
+  // The provider's value; this element is rebuilt when it is replaced.
   template <class P>
   typename P::State watch(const P& provider) {
     noteWatch(&provider, [&] {
-      return container().listen(provider, [this](const auto&, const auto&) { requestRebuild(); });
+      return container().listen(provider, [this](const auto&, const auto&) { markNeedsBuild(); });
     });
     return container().read(provider);
+  }
+  // `selector` of the provider's value; this element is rebuilt only when that part changes
+  // (by ==). One selector per provider and element.
+  template <class P, class S>
+  auto watchSelect(const P& provider, S selector) {
+    noteWatch(&provider, [&] {
+      return container().listenSelect(provider, selector,
+                                      [this](const auto&, const auto&) { markNeedsBuild(); });
+    });
+    return selector(container().read(provider));
   }
   // The provider's value once, without watching (for handlers).
   template <class P>
@@ -95,7 +111,9 @@ class Element {
   }
   // Calls `callback(previous, next)` when `selector` of the provider's value changes, for as
   // long as this element lives; registering again at the next build keeps the same listener
-  // and only takes the newer callback.
+  // and only takes the newer callback. Listeners are matched to those of the previous build by
+  // the order of these calls, so a build makes them unconditionally and always in the same
+  // order; another provider at the same place is reported and starts that listener anew.
   template <class P, class S, class F>
   void listenSelect(const P& provider, S selector, F callback) {
     using V = std::decay_t<std::invoke_result_t<S&, const typename P::State&>>;
@@ -129,10 +147,26 @@ class Element {
   }
 
   ProviderContainer& container() const;
-  // Marks the tree for a rebuild at the next frame.
-  void requestRebuild() const;
-  // Asks for the next frame of a running animation, one frame interval on.
+  // Runs this element's build again at the next frame (and so updates the subtree it builds);
+  // the rest of the tree stays as it is.
+  void markNeedsBuild();
+  void requestRebuild() const { const_cast<Element*>(this)->markNeedsBuild(); }
+  bool needsBuild() const { return dirty_; }
+  // Asks for the next frame of a running animation, one frame interval on: then
+  // animationTick() runs.
   void requestAnimationFrame() const;
+  // By default an animation step rebuilds this element; an element that only paints
+  // differently repaints itself instead.
+  virtual void animationTick() { markNeedsBuild(); }
+  // Repaints only this element at the next frame, where nothing else changed: for elements that
+  // paint themselves as a retained group (see paintGroup).
+  void markNeedsPaint();
+  // The id of this element's retained group, and where its last whole paint put it.
+  std::uint64_t paintGroup();
+  Point paintOrigin() const { return paintOrigin_; }
+  int depth() const { return depth_; }
+  // Runs this element's own build again (composed and stateful elements).
+  virtual void rebuild() {}
 
  protected:
   virtual void onMount() {}
@@ -150,6 +184,9 @@ class Element {
   // Watches and listeners of the latest build: marked at the start of a build, pruned after.
   void beginBuild();
   void endBuild();
+  // Between these, updateChild updates every child even when it is given the same view again.
+  void beginForcedUpdates() const;
+  void endForcedUpdates() const;
 
  private:
   struct WatchSlot {
@@ -164,6 +201,7 @@ class Element {
   };
   void noteWatch(const void* provider, const std::function<Subscription()>& subscribe);
   ListenSlot& nextListenSlot(const void* provider);
+  friend class App;
 
   ViewPtr view_{};
   Element* parent_ = nullptr;
@@ -174,7 +212,15 @@ class Element {
   std::vector<WatchSlot> watches_{};
   std::vector<ListenSlot> listens_{};
   std::size_t listenCursor_ = 0;
+  std::uint64_t paintGroup_ = 0;
+  int depth_ = 0;
   bool mounted_ = false;
+  bool dirty_ = false;
+
+ protected:
+  Point paintOrigin_{};
+  // Clears the mark of markNeedsBuild: the element's build is running.
+  void buildStarted() { dirty_ = false; }
 };
 
 bool canUpdate(const View& old, const View& next);

@@ -1,5 +1,7 @@
 #include "toolkit/src/core/views.h"
 
+#include "toolkit/src/core/app.h"
+
 namespace toolkit {
 
 namespace {
@@ -89,6 +91,7 @@ void RenderElement::visitChildren(const std::function<void(Element&)>& visit) {
 }
 
 void RenderElement::paint(PaintContext& context, Point origin) {
+  app().notePainted();
   renderView().paint(*this, context, origin);
 }
 

@@ -36,13 +36,17 @@ class ProxyElement : public Element {
   void onMount() override { rebuildChild(); }
   void onUpdate(const ViewPtr&) override { rebuildChild(); }
   void onUnmount() override { child_.reset(); }
+  void rebuild() override { rebuildChild(); }
   Size performLayout(const Constraints& constraints) override {
     if (!child_) return constraints.smallest();
     const Size s = child_->layout(constraints);
     child_->setOffset({});
     return s;
   }
-  void rebuildChild() { child_ = updateChild(std::move(child_), buildChild()); }
+  void rebuildChild() {
+    buildStarted();
+    child_ = updateChild(std::move(child_), buildChild());
+  }
 
  private:
   std::unique_ptr<Element> child_{};
@@ -201,7 +205,10 @@ class InheritedElement final : public ProxyElement {
   }
   void onUpdate(const ViewPtr& old) override {
     link_.value = &typed().value();
+    // The views below may read the new value: none of them is kept as unchanged.
+    beginForcedUpdates();
     ProxyElement::onUpdate(old);
+    endForcedUpdates();
   }
   const InheritedLink* inheritedForChildren() const override { return &link_; }
   ViewPtr buildChild() override { return typed().child(); }

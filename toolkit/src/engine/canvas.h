@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/src/runtime/app_api.h"
 #include "toolkit/src/core/geometry.h"
 #include "toolkit/src/core/paint.h"
@@ -29,7 +32,24 @@ class Canvas {
   void border(const Rect& r, const Radii& radii, float width, const Paint& paint);
   void drawParagraph(const Paragraph& paragraph, Point at);
 
+  // Retained groups, where the engine has them: a later frame can replace one group's content
+  // alone (see the application interface). repaintGroup is false where it cannot; the frame is
+  // then drawn whole.
+  void beginGroup(std::uint64_t id) {
+    if (hasGroups()) api_.beginGroup(canvas_, id);
+  }
+  void endGroup() {
+    if (hasGroups()) api_.endGroup(canvas_);
+  }
+  bool repaintGroup(std::uint64_t id) { return hasGroups() && api_.repaintGroup(canvas_, id) != 0; }
+
  private:
+  // An older engine's table ends before the group calls.
+  bool hasGroups() const {
+    return api_.size >= offsetof(EngineAppApi, repaintGroup) + sizeof(api_.repaintGroup) &&
+           api_.repaintGroup != nullptr;
+  }
+
   const EngineAppApi& api_;
   EngineCanvas* canvas_{};
 };

@@ -4,6 +4,7 @@
 
 #include "toolkit/src/core/app.h"
 #include "toolkit/src/core/paint.h"
+#include "toolkit/src/engine/canvas.h"
 #include "toolkit/src/widgets/decorated_box.h"
 
 namespace toolkit {
@@ -16,42 +17,72 @@ double animationProgress(std::int64_t start, std::int64_t now, std::chrono::mill
 
 namespace {
 
-class AnimatedColorBoxState final : public State<AnimatedColorBoxView> {
+class AnimatedColorBoxElement final : public RenderElement {
  public:
-  void initState() override { from_ = to_ = view().props().color; }
+  // The colour at the frame being drawn.
+  Color current() const {
+    return lerpColor(from_, to_, animationProgress(start_, app().frameTimeMicros(), duration()));
+  }
 
-  ViewPtr build(BuildContext& context) override {
-    const auto& p = view().props();
-    const std::int64_t now = context.app().frameTimeMicros();
-    if (p.color != to_) {
-      from_ = current(now);
-      to_ = p.color;
+  void paint(PaintContext& context, Point origin) override {
+    paintOrigin_ = origin;
+    context.canvas.beginGroup(paintGroup());
+    RenderElement::paint(context, origin);
+    context.canvas.endGroup();
+    // Steps keep coming until the colour has arrived.
+    if (animationProgress(start_, app().frameTimeMicros(), duration()) < 1) {
+      requestAnimationFrame();
+    }
+  }
+  void animationTick() override { markNeedsPaint(); }
+
+ protected:
+  void onMount() override {
+    from_ = to_ = props().color;
+    RenderElement::onMount();
+  }
+  void onUpdate(const ViewPtr& old) override {
+    const auto& previous = static_cast<const AnimatedColorBoxView&>(*old).props();
+    if (props().color != to_) {
+      const std::int64_t now = app().frameTimeMicros();
+      from_ = lerpColor(from_, to_, animationProgress(start_, now, previous.duration));
+      to_ = props().color;
       start_ = now;
     }
-    const double t = animationProgress(start_, now, p.duration);
-    // Keep frames coming until the colour has arrived.
-    if (t < 1) context.requestAnimationFrame();
-    return DecoratedBox({.color = current(now),
-                         .radius = p.radius,
-                         .borderColor = p.borderColor,
-                         .borderWidth = p.borderWidth},
-                        p.child);
+    RenderElement::onUpdate(old);
   }
 
  private:
-  Color current(std::int64_t now) const {
-    return lerpColor(from_, to_, animationProgress(start_, now, view().props().duration));
+  const AnimatedColorBoxProps& props() const {
+    return static_cast<const AnimatedColorBoxView&>(view()).props();
   }
+  std::chrono::milliseconds duration() const { return props().duration; }
 
   Color from_;
   Color to_;
   std::int64_t start_ = 0;
 };
 
+BoxDecoration decorationOf(const AnimatedColorBoxProps& p, Color color) {
+  return {.color = color,
+          .radius = p.radius,
+          .borderColor = p.borderColor,
+          .borderWidth = p.borderWidth};
+}
+
 }  // namespace
 
-std::unique_ptr<StateBase> AnimatedColorBoxView::createState() const {
-  return std::make_unique<AnimatedColorBoxState>();
+std::unique_ptr<Element> AnimatedColorBoxView::createElement() const {
+  return std::make_unique<AnimatedColorBoxElement>();
+}
+
+void AnimatedColorBoxView::paint(RenderElement& self, PaintContext& context, Point origin) const {
+  const Color color = static_cast<const AnimatedColorBoxElement&>(self).current();
+  DecoratedBoxView(decorationOf(props_, color), nullptr).paint(self, context, origin);
+}
+
+bool AnimatedColorBoxView::hitTestSelf(const RenderElement& self, Point) const {
+  return static_cast<const AnimatedColorBoxElement&>(self).current().alpha() > 0;
 }
 
 ViewPtr AnimatedColorBox(AnimatedColorBoxProps props) {

@@ -17,12 +17,17 @@ struct AnimatedColorBoxProps {
 };
 
 // A decorated box whose fill moves linearly from the colour it shows to a new one over
-// `duration` whenever the colour changes.
-class AnimatedColorBoxView final : public StatefulView {
+// `duration` whenever the colour changes. Each step of the move only repaints the box, as a
+// retained group: nothing is rebuilt or laid out, and nothing else is drawn.
+class AnimatedColorBoxView final : public RenderView {
  public:
-  explicit AnimatedColorBoxView(AnimatedColorBoxProps props) : props_(std::move(props)) {}
+  explicit AnimatedColorBoxView(AnimatedColorBoxProps props)
+      : RenderView(props.child ? std::vector<ViewPtr>{props.child} : std::vector<ViewPtr>{}),
+        props_(std::move(props)) {}
   const AnimatedColorBoxProps& props() const { return props_; }
-  std::unique_ptr<StateBase> createState() const override;
+  std::unique_ptr<Element> createElement() const override;
+  void paint(RenderElement& self, PaintContext& context, Point origin) const override;
+  bool hitTestSelf(const RenderElement& self, Point local) const override;
 
  private:
   AnimatedColorBoxProps props_;

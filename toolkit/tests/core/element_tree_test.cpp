@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class Counter : public Notifier<int> {
   int build(Ref&) override { return 0; }
 };
 const NotifierProvider<Counter> counterProvider("counter");
+const NotifierProvider<Counter> otherProvider("other");
 
 // A stateful view that counts its own lifetime events, to see which element survives.
 struct Life {
@@ -56,7 +58,7 @@ class ProbeState final : public State<Probe> {
 
 std::unique_ptr<StateBase> Probe::createState() const { return std::make_unique<ProbeState>(); }
 
-TEST(ElementTreeTest, RebuildsFromTheRootWhenAWatchedProviderChangesAndOnlyThen) {
+TEST(ElementTreeTest, RebuildsWhenAWatchedProviderChangesAndOnlyThen) {
   int builds = 0;
   Tester t(make<Builder>([&](BuildContext& c) {
     ++builds;
@@ -177,6 +179,108 @@ TEST(ElementTreeTest, ListenersHearChangesOfADerivedValueWhileShownOnly) {
   t.pump();
   // The first change still reached the listener before the rebuild removed it.
   EXPECT_EQ(heard.size(), 3u);
+}
+
+TEST(ElementTreeTest, AChangeRebuildsOnlyTheElementsThatWatchIt) {
+  int outer = 0, whole = 0, tens = 0, none = 0;
+  Tester t(make<Builder>([&](BuildContext&) {
+    ++outer;
+    return Column({make<Builder>([&](BuildContext& c) {
+                     ++whole;
+                     return Text("count " + std::to_string(c.watch(counterProvider)));
+                   }),
+                   make<Builder>([&](BuildContext& c) {
+                     ++tens;
+                     const int n = c.watchSelect(counterProvider, [](int v) { return v / 10; });
+                     return Text("tens " + std::to_string(n));
+                   }),
+                   make<Builder>([&](BuildContext&) {
+                     ++none;
+                     return Text("still");
+                   })});
+  }));
+  struct Step {
+    int value;
+    int whole, tens;  // builds so far
+    const char* shown;
+  };
+  const Step steps[] = {{3, 2, 1, "tens 0"}, {12, 3, 2, "tens 1"}, {15, 4, 2, "tens 1"}};
+  auto& counter = t.container().notifier(counterProvider);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.value);
+    counter.set(step.value);
+    t.pump();
+    EXPECT_EQ(whole, step.whole);
+    EXPECT_EQ(tens, step.tens);
+    EXPECT_EQ(outer, 1);
+    EXPECT_EQ(none, 1);
+    EXPECT_TRUE(t.painted("count " + std::to_string(step.value)));
+    EXPECT_TRUE(t.painted(step.shown));
+    EXPECT_TRUE(t.painted("still"));
+  }
+}
+
+std::vector<std::string> treeRuleReports;
+
+TEST(ElementTreeTest, BrokenRulesOfTheTreeAreReportedWithWhatToDo) {
+  const TreeRuleHandler before =
+      setTreeRuleHandler([](const std::string& m) { treeRuleReports.push_back(m); });
+  struct Case {
+    const char* what;
+    std::function<ViewPtr(int n)> build;  // n: the counter, 0 and then 1
+    const char* reported;                 // part of the message, or null for none
+  };
+  const std::vector<Case> cases = {
+      {"keys that move",
+       [](int n) {
+         std::vector<ViewPtr> c{Keyed("a", Text("a")), Keyed("b", Text("b"))};
+         if (n) std::swap(c[0], c[1]);
+         return Column(std::move(c));
+       },
+       nullptr},
+      {"a key twice",
+       [](int n) {
+         return Column({Keyed("a", Text("a")), Keyed(n ? "a" : "b", Text("b"))});
+       },
+       "keys must be unique among siblings"},
+      {"listeners always in the same order",
+       [](int) {
+         return make<Builder>([](BuildContext& c) {
+           c.listenSelect(
+               counterProvider, [](int v) { return v; }, [](int, int) {});
+           c.listenSelect(
+               otherProvider, [](int v) { return v; }, [](int, int) {});
+           return Text("x");
+         });
+       },
+       nullptr},
+      {"a listener made only sometimes",
+       [](int n) {
+         return make<Builder>([n](BuildContext& c) {
+           if (n == 0)
+             c.listenSelect(
+                 counterProvider, [](int v) { return v; }, [](int, int) {});
+           c.listenSelect(
+               otherProvider, [](int v) { return v; }, [](int, int) {});
+           return Text("x");
+         });
+       },
+       "listeners are matched by the order of the listenSelect calls"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    treeRuleReports.clear();
+    Tester t(make<Builder>([&](BuildContext& ctx) { return c.build(ctx.watch(counterProvider)); }));
+    t.container().notifier(counterProvider).set(1);
+    t.pump();
+    if (!c.reported) {
+      EXPECT_TRUE(treeRuleReports.empty()) << treeRuleReports.front();
+    } else {
+      ASSERT_EQ(treeRuleReports.size(), 1u);
+      EXPECT_NE(treeRuleReports[0].find(c.reported), std::string::npos) << treeRuleReports[0];
+    }
+  }
+  setTreeRuleHandler(before);
 }
 
 TEST(ElementTreeTest, ResizingLaysOutAgainWithTheNewConstraints) {

@@ -10,7 +10,15 @@ namespace {
 
 struct FakeCanvas {
   std::vector<CanvasOp>* ops;
+  // Of the frame being recorded: groups of a whole frame, or the starts of replaced groups.
+  std::vector<FakeEngine::Group> groups{};
+  std::vector<std::size_t> open{};
+  std::vector<std::pair<std::uint64_t, std::size_t>> replacements{};
+  const std::vector<FakeEngine::Group>* lastGroups{};
+  bool mayReplace = false;
 };
+
+FakeCanvas& fake(EngineCanvas* c) { return *reinterpret_cast<FakeCanvas*>(c); }
 
 std::vector<CanvasOp>& ops(EngineCanvas* c) { return *reinterpret_cast<FakeCanvas*>(c)->ops; }
 
@@ -279,6 +287,31 @@ FakeEngine::FakeEngine(double width, double height) {
     return 0;
   };
   api_.unwatchDescriptor = [](EngineHandle*, std::uint64_t) {};
+  api_.beginGroup = [](EngineCanvas* c, std::uint64_t id) {
+    FakeCanvas& f = fake(c);
+    if (!f.replacements.empty()) return;
+    f.open.push_back(f.groups.size());
+    f.groups.push_back({id, f.ops->size(), f.ops->size()});
+  };
+  api_.endGroup = [](EngineCanvas* c) {
+    FakeCanvas& f = fake(c);
+    if (!f.replacements.empty() || f.open.empty()) return;
+    f.groups[f.open.back()].end = f.ops->size();
+    f.open.pop_back();
+  };
+  api_.repaintGroup = [](EngineCanvas* c, std::uint64_t id) {
+    FakeCanvas& f = fake(c);
+    const bool known = std::any_of(f.lastGroups->begin(), f.lastGroups->end(),
+                                   [id](const Group& g) { return g.id == id; });
+    if (!f.mayReplace || (f.replacements.empty() && !f.ops->empty()) || !known) {
+      if (!f.replacements.empty()) f.ops->clear();
+      f.replacements.clear();
+      f.mayReplace = false;
+      return 0;
+    }
+    f.replacements.emplace_back(id, f.ops->size());
+    return 1;
+  };
   api_.platformBrightnessIsDark = [](EngineHandle* h) { return self(h).dark_ ? 1 : 0; };
   api_.systemLocale = [](EngineHandle* h) { return self(h).locale_.c_str(); };
   api_.writeOutput = [](EngineHandle* h, int, const char* text) { self(h).output_ += text; };
@@ -331,10 +364,44 @@ bool FakeEngine::drawFrameIfRequested() {
 
 void FakeEngine::drawFrame() {
   frameRequested_ = false;
-  ops_.clear();
-  FakeCanvas canvas{&ops_};
+  recorded_.clear();
+  FakeCanvas canvas{&recorded_};
+  canvas.lastGroups = &groups_;
+  canvas.mayReplace = !resized_;
+  resized_ = false;
   if (callbacks_.onFrame) {
     callbacks_.onFrame(callbacks_.data, reinterpret_cast<EngineCanvas*>(&canvas), &metrics_);
+  }
+  if (canvas.replacements.empty()) {
+    ops_ = recorded_;
+    groups_ = std::move(canvas.groups);
+  } else {
+    // The last frame with the replaced groups' content swapped in, as the engine keeps it.
+    for (std::size_t i = 0; i < canvas.replacements.size(); ++i) {
+      const auto [id, begin] = canvas.replacements[i];
+      const std::size_t end =
+          i + 1 < canvas.replacements.size() ? canvas.replacements[i + 1].second : recorded_.size();
+      auto g = std::find_if(groups_.begin(), groups_.end(),
+                            [id = id](const Group& x) { return x.id == id; });
+      const std::size_t oldBegin = g->begin;
+      const std::size_t oldEnd = g->end;
+      const long delta = static_cast<long>(end - begin) - static_cast<long>(oldEnd - oldBegin);
+      ops_.erase(ops_.begin() + static_cast<long>(oldBegin),
+                 ops_.begin() + static_cast<long>(oldEnd));
+      ops_.insert(ops_.begin() + static_cast<long>(oldBegin),
+                  recorded_.begin() + static_cast<long>(begin),
+                  recorded_.begin() + static_cast<long>(end));
+      for (Group& other : groups_) {
+        if (other.id == id) {
+          other.end = oldBegin + (end - begin);
+        } else if (other.begin >= oldEnd) {
+          other.begin = static_cast<std::size_t>(static_cast<long>(other.begin) + delta);
+          other.end = static_cast<std::size_t>(static_cast<long>(other.end) + delta);
+        } else if (other.end >= oldEnd) {
+          other.end = static_cast<std::size_t>(static_cast<long>(other.end) + delta);
+        }
+      }
+    }
   }
   ++framesDrawn_;
 }
@@ -346,6 +413,7 @@ void FakeEngine::send(const EngineEvent& event) {
 void FakeEngine::resize(double width, double height) {
   metrics_.width = width;
   metrics_.height = height;
+  resized_ = true;
   EngineEvent e{};
   e.type = ENGINE_EVENT_METRICS;
   send(e);

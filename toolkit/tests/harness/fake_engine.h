@@ -39,7 +39,14 @@ class FakeEngine final : public TestBackend {
   // Records a frame if one was requested; true when it did.
   bool drawFrameIfRequested() override;
   void drawFrame() override;
+  // The picture as it stands: a frame that replaced groups leaves the rest of the one before.
   const std::vector<CanvasOp>& lastFrame() const override { return ops_; }
+  // What the last frame recorded: the whole picture, or only the replaced groups' content.
+  const std::vector<CanvasOp>& lastRecorded() const { return recorded_; }
+  struct Group {
+    std::uint64_t id;
+    std::size_t begin, end;
+  };
   int framesDrawn() const override { return framesDrawn_; }
 
   // Input.
@@ -85,6 +92,9 @@ class FakeEngine final : public TestBackend {
   std::string clipboard_;
   bool refuseClipboard_ = false;
   std::vector<CanvasOp> ops_;
+  std::vector<CanvasOp> recorded_;
+  std::vector<Group> groups_;
+  bool resized_ = true;
   std::vector<ChannelCall> channelCalls_;
   std::map<std::string, std::pair<bool, std::string>> answers_;
   std::string output_;

@@ -1,5 +1,6 @@
 #include "core/src/app/open_url.h"
 
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,25 @@
 #include <utility>
 
 namespace korvel {
+namespace {
+
+// The helper thread's code is in this library (app.so), which the engine unloads at exit, while
+// the helper may still be waiting for xdg-open (which can take as long as the browser it starts
+// runs): once a helper has started, the library stays loaded until the process ends. What the
+// helper then posts goes through `ui`, which drops it once the engine is gone.
+void keepThisLibraryLoaded() {
+  static const bool kept = [] {
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<void*>(&keepThisLibraryLoaded), &self) == 0 || !self.dli_fname) {
+      return false;
+    }
+    // Never closed: a reference that is never given back, on a library that is never unloaded.
+    return dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+  }();
+  static_cast<void>(kept);
+}
+
+}  // namespace
 
 toolkit::Completion openUrl(std::string url, std::shared_ptr<toolkit::TaskRunner> ui) {
   using open_url_detail::failureMessage;
@@ -32,6 +52,7 @@ toolkit::Completion openUrl(std::string url, std::shared_ptr<toolkit::TaskRunner
   }
 
   // xdg-open exits once the browser has the address; reap it off the UI thread.
+  keepThisLibraryLoaded();
   toolkit::Promise<> promise;
   toolkit::Completion completion = promise.future();
   std::thread([pid, url = std::move(url), ui = std::move(ui), promise = std::move(promise)] {

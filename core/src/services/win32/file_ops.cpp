@@ -93,9 +93,46 @@ ReadResult readFile(const std::string& path, const ReadOptions& options) {
   return result;
 }
 
-// Links are rare on Windows and replacing one there needs rights most users lack: the path is
-// written as it is.
-std::string resolveLinks(const std::string& path) { return path; }
+// The system resolves every link on the way when it opens the file (a chain of symbolic links,
+// and the Unix links that Wine shows as plain files alike); the handle then names the target.
+std::string resolveLinks(const std::string& path) {
+  const std::wstring wide = toWide(path);
+  HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return path;
+  std::wstring target(MAX_PATH, L'\0');
+  DWORD length = 0;
+  for (;;) {
+    length = GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()),
+                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length < target.size()) break;
+    target.resize(length + 1);
+  }
+  CloseHandle(file);
+  if (length == 0) return path;
+  target.resize(length);
+
+  // "\\?\C:\..." or "\\?\UNC\server\...": shorter paths go back to their usual form, which
+  // every call and every message reads; longer ones keep the prefix that lets them through.
+  std::wstring plain = target;
+  if (plain.rfind(LR"(\\?\UNC\)", 0) == 0) {
+    plain = LR"(\\)" + plain.substr(8);
+  } else if (plain.rfind(LR"(\\?\)", 0) == 0) {
+    plain = plain.substr(4);
+  }
+  if (plain.size() < MAX_PATH) target = plain;
+
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length < full.size()) break;
+    full.resize(length);
+  }
+  full.resize(length);
+  // Not a link: the path as the caller gave it.
+  if (CompareStringOrdinal(plain.c_str(), -1, full.c_str(), -1, TRUE) == CSTR_EQUAL) return path;
+  return toUtf8(target);
+}
 
 Result createDirectories(const std::string& path) {
   // Walk the parents first; CreateDirectoryW makes one level at a time.

@@ -3,9 +3,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -20,9 +24,12 @@ namespace {
 // every other error goes on to the handler that was there before. UI thread only.
 std::vector<Display*> probeDisplays;
 int (*previousHandler)(Display*, XErrorEvent*) = nullptr;
+// Errors swallowed so far, so that a set-up step can tell whether its requests failed.
+unsigned long probeErrors = 0;
 
 int onXError(Display* display, XErrorEvent* event) {
   if (std::find(probeDisplays.begin(), probeDisplays.end(), display) != probeDisplays.end()) {
+    ++probeErrors;
     return 0;
   }
   return previousHandler ? previousHandler(display, event) : 0;
@@ -54,6 +61,7 @@ Fn optionalBind(const korvel::platform::NativeLibrary& library, const char* symb
 // stays dead; the program's window connection sees the same and ends the program.
 void onConnectionLost(Display*, void*) {}
 constexpr const char* kInputLibrary = "libXi.so.6";
+constexpr const char* kExtensionLibrary = "libXext.so.6";
 
 }  // namespace
 
@@ -79,6 +87,31 @@ struct X11ScreenProbe::Functions {
   int (*flush)(Display* display);
   // Since libX11 1.7; null before.
   void (*setIOErrorExitHandler)(Display* display, void (*handler)(Display*, void*), void* data);
+  int (*sync)(Display* display, Bool discard);
+  unsigned long (*nextRequest)(Display* display);
+  int (*defaultScreen)(Display* display);
+  Visual* (*defaultVisual)(Display* display, int screen);
+  int (*defaultDepth)(Display* display, int screen);
+};
+
+// The shared-memory image of one pixel, made once per connection: a pixel read then costs one
+// request and no allocation.
+struct X11ScreenProbe::PixelBuffer {
+  korvel::platform::NativeLibrary library{kExtensionLibrary};
+  Bool (*queryExtension)(Display* display) =
+      library.bind<decltype(queryExtension)>("XShmQueryExtension");
+  XImage* (*createImage)(Display* display, Visual* visual, unsigned int depth, int format,
+                         char* data, XShmSegmentInfo* info, unsigned int width,
+                         unsigned int height) =
+      library.bind<decltype(createImage)>("XShmCreateImage");
+  Bool (*attach)(Display* display,
+                 XShmSegmentInfo* info) = library.bind<decltype(attach)>("XShmAttach");
+  Bool (*detach)(Display* display,
+                 XShmSegmentInfo* info) = library.bind<decltype(detach)>("XShmDetach");
+  Bool (*getImage)(Display* display, Drawable drawable, XImage* image, int x, int y,
+                   unsigned long planes) = library.bind<decltype(getImage)>("XShmGetImage");
+  XShmSegmentInfo info{};
+  XImage* image = nullptr;
 };
 
 struct X11ScreenProbe::InputFunctions {
@@ -103,31 +136,50 @@ X11ScreenProbe::X11ScreenProbe() : _x11(kLibrary) {
       _x11.bind<decltype(Functions::getPointerMapping)>("XGetPointerMapping"),
       _x11.bind<decltype(Functions::flush)>("XFlush"),
       optionalBind<decltype(Functions::setIOErrorExitHandler)>(_x11, "XSetIOErrorExitHandler"),
+      _x11.bind<decltype(Functions::sync)>("XSync"),
+      _x11.bind<decltype(Functions::nextRequest)>("XNextRequest"),
+      _x11.bind<decltype(Functions::defaultScreen)>("XDefaultScreen"),
+      _x11.bind<decltype(Functions::defaultVisual)>("XDefaultVisual"),
+      _x11.bind<decltype(Functions::defaultDepth)>("XDefaultDepth"),
   });
 }
 
 X11ScreenProbe::~X11ScreenProbe() { dispose(); }
 
 std::optional<ScreenPoint> X11ScreenProbe::cursorPos() {
-  if (auto pointer = _queryPointer()) return pointer->position;
-  return std::nullopt;
+  auto pointer = _queryPointer();
+  if (!pointer) return std::nullopt;
+  // The same answer serves the button state of this sample, unless a press comes in between.
+  _sampleButtons = pointer->buttons;
+  return pointer->position;
 }
+
+namespace {
+
+std::optional<PickedColor> colorOf(XImage* image) {
+  // Only true-colour screens say how a pixel splits into channels; others answer nothing.
+  if (!image->red_mask || !image->green_mask || !image->blue_mask) return std::nullopt;
+  const unsigned long pixel = XGetPixel(image, 0, 0);
+  return PickedColor(channel(pixel, image->red_mask), channel(pixel, image->green_mask),
+                     channel(pixel, image->blue_mask));
+}
+
+}  // namespace
 
 std::optional<PickedColor> X11ScreenProbe::colorAt(int x, int y) {
   Display* display = _connection();
   if (!display) return std::nullopt;
   const Functions& x11 = *_functions;
-  XImage* image =
-      x11.getImage(display, x11.defaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
-  if (!image) return std::nullopt;
   std::optional<PickedColor> color;
-  // Only true-colour screens say how a pixel splits into channels; others answer nothing.
-  if (image->red_mask && image->green_mask && image->blue_mask) {
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    color = PickedColor(channel(pixel, image->red_mask), channel(pixel, image->green_mask),
-                        channel(pixel, image->blue_mask));
+  if (_pixel && _pixel->image) {
+    if (_pixel->getImage(display, x11.defaultRootWindow(display), _pixel->image, x, y, AllPlanes)) {
+      color = colorOf(_pixel->image);
+    }
+  } else if (XImage* image = x11.getImage(display, x11.defaultRootWindow(display), x, y, 1, 1,
+                                          AllPlanes, ZPixmap)) {
+    color = colorOf(image);
+    XDestroyImage(image);
   }
-  XDestroyImage(image);
   // The reply may have brought presses along; they are read before anyone sees this sample.
   _collectPresses();
   return color;
@@ -135,8 +187,70 @@ std::optional<PickedColor> X11ScreenProbe::colorAt(int x, int y) {
 
 bool X11ScreenProbe::leftButtonDown() {
   // The core state is of logical buttons: a swapped mapping is already applied.
+  if (auto buttons = std::exchange(_sampleButtons, std::nullopt)) {
+    return (*buttons & Button1Mask) != 0;
+  }
   auto pointer = _queryPointer();
+  _sampleButtons.reset();
   return pointer && (pointer->buttons & Button1Mask) != 0;
+}
+
+std::uint64_t X11ScreenProbe::requestsMade() const {
+  return _display ? _functions->nextRequest(_display) : 0;
+}
+
+void X11ScreenProbe::_openPixelBuffer() {
+  // libXext stays loaded with the probe: it hooks the closing of every connection it has seen.
+  if (!_pixel) {
+    try {
+      _pixel = std::make_unique<PixelBuffer>();
+    } catch (const std::exception&) {
+      return;  // without libXext every read makes its own image
+    }
+  }
+  const Functions& x11 = *_functions;
+  PixelBuffer& p = *_pixel;
+  const int screen = x11.defaultScreen(_display);
+  // A remote server cannot share memory with us; the plain read serves then.
+  if (p.queryExtension(_display)) {
+    p.image = p.createImage(_display, x11.defaultVisual(_display, screen),
+                            static_cast<unsigned int>(x11.defaultDepth(_display, screen)), ZPixmap,
+                            nullptr, &p.info, 1, 1);
+  }
+  if (p.image) {
+    const auto bytes = static_cast<std::size_t>(p.image->bytes_per_line) *
+                       static_cast<std::size_t>(p.image->height);
+    // Private to this user, and removed as soon as both sides hold it.
+    p.info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (p.info.shmid >= 0) {
+      void* memory = shmat(p.info.shmid, nullptr, 0);
+      if (reinterpret_cast<std::intptr_t>(memory) != -1) {
+        p.info.shmaddr = p.image->data = static_cast<char*>(memory);
+        p.info.readOnly = False;
+        const unsigned long errors = probeErrors;
+        const bool attached =
+            p.attach(_display, &p.info) && x11.sync(_display, False) && probeErrors == errors;
+        shmctl(p.info.shmid, IPC_RMID, nullptr);
+        if (attached) return;
+        shmdt(memory);
+      } else {
+        shmctl(p.info.shmid, IPC_RMID, nullptr);
+      }
+    }
+    p.image->data = nullptr;
+    XDestroyImage(p.image);
+    p.image = nullptr;
+  }
+}
+
+void X11ScreenProbe::_closePixelBuffer() {
+  if (!_pixel || !_pixel->image) return;
+  // Sent with the connection's close; the server lets go of the segment then at the latest.
+  _pixel->detach(_display, &_pixel->info);
+  shmdt(_pixel->info.shmaddr);
+  _pixel->image->data = nullptr;
+  XDestroyImage(_pixel->image);
+  _pixel->image = nullptr;
 }
 
 int X11ScreenProbe::logicalButton(const std::vector<unsigned char>& mapping, int physical) {
@@ -226,6 +340,8 @@ void X11ScreenProbe::_collectPresses() {
     const int count = x11.getPointerMapping(_display, mapping.data(), 256);
     mapping.resize(static_cast<std::size_t>(std::max(count, 0)));
     if (logicalButton(mapping, physical) != Button1) continue;
+    // The button state read before this press is no longer this sample's.
+    _sampleButtons.reset();
     ScreenPress press;
     if (auto pointer = _queryPointer()) {
       press.position = pointer->position;
@@ -253,7 +369,9 @@ void X11ScreenProbe::_stopWatching() {
 void X11ScreenProbe::dispose() {
   _stopWatching();
   _presses.clear();
+  _sampleButtons.reset();
   if (!_display) return;
+  _closePixelBuffer();
   std::erase(probeDisplays, _display);
   _functions->closeDisplay(_display);
   _display = nullptr;
@@ -278,6 +396,7 @@ Display* X11ScreenProbe::_connection() {
   // handler kept from before would point into the old copy.
   const auto previous = _functions->setErrorHandler(onXError);
   if (previous != onXError) previousHandler = previous;
+  _openPixelBuffer();
   return _display;
 }
 

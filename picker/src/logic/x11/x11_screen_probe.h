@@ -18,7 +18,9 @@ namespace dapplet {
 // plays the part of the screen device context: opened on first need, kept until dispose().
 // Positions are on the root window of the default screen. Presses are seen as the X Input
 // extension's raw button events on the root window (libXi, also opened by name), which every
-// client may receive without grabbing the pointer.
+// client may receive without grabbing the pointer. A sample costs two requests: the pointer
+// (position and buttons in one reply) and the pixel, read into a one-pixel image in memory shared
+// with the server (libXext, opened by name), so that a resting sample allocates nothing.
 class X11ScreenProbe final : public SystemScreenProbe {
  public:
   // Raises when libX11 or one of its functions is missing.
@@ -36,6 +38,8 @@ class X11ScreenProbe final : public SystemScreenProbe {
   void dispose() override;
 
   bool connected() const { return _display != nullptr; }
+  // Requests sent on the probe's connection so far (for counting what a sample costs).
+  std::uint64_t requestsMade() const;
   bool watchingPresses() const { return _watch != 0; }
 
   // The logical button that a physical one stands for under the pointer mapping (a left-handed
@@ -45,6 +49,7 @@ class X11ScreenProbe final : public SystemScreenProbe {
  private:
   struct Functions;
   struct InputFunctions;
+  struct PixelBuffer;
   struct Pointer {
     ScreenPoint position;
     unsigned int buttons;
@@ -60,10 +65,16 @@ class X11ScreenProbe final : public SystemScreenProbe {
   // Whether the X Input extension's raw presses are now selected on the root window.
   bool _selectRawPresses();
   void _stopWatching();
+  // The shared-memory pixel of this connection, where the server offers it.
+  void _openPixelBuffer();
+  void _closePixelBuffer();
 
   korvel::platform::NativeLibrary _x11;
   std::unique_ptr<const Functions> _functions;
   _XDisplay* _display = nullptr;
+  std::unique_ptr<PixelBuffer> _pixel;
+  // The buttons read with this sample's position, until leftButtonDown takes them.
+  std::optional<unsigned int> _sampleButtons;
 
   // Press watching: libXi stays unopened until the first watch.
   std::optional<korvel::platform::NativeLibrary> _xi;
