@@ -24,8 +24,8 @@ class KorvelBootstrap {
  public:
   KorvelBootstrap() = delete;
 
-  // Starts the tool on a running engine: the window set-up through the window-management
-  // channel (any failure of which is ignored), the settings store loaded from the settings
+  // Starts the tool on a running engine: the window set-up through the window channel (any
+  // failure of which is ignored), the settings store loaded from the settings
   // folder, the record and the store as providers ahead of `overrides`, and the frame around
   // `home`. Completes once the frame runs; fails only when the settings store cannot be made.
   // What it starts lives until the engine shuts down.

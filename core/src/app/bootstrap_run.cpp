@@ -7,7 +7,7 @@
 #include "core/src/app/korvel_app.h"
 #include "core/src/platform/environment.h"
 #include "core/src/services/settings.h"
-#include "plugins/window_manager/window_options.h"
+#include "plugins/window/window_options.h"
 #include "toolkit/src/core/app.h"
 #include "toolkit/src/engine/engine.h"
 #include "toolkit/src/engine/engine_task_runner.h"
@@ -47,10 +47,10 @@ void onShutdown(void*) {
   r.settings.reset();
 }
 
-toolkit::Future<std::string> callWindowManager(toolkit::Engine& engine, const char* method,
-                                               const std::string& arguments) {
+toolkit::Future<std::string> askWindow(toolkit::Engine& engine, const char* method,
+                                       const std::string& arguments) {
   try {
-    return engine.invokeChannel(plugins::kWindowManagerChannel, method, arguments);
+    return engine.invokeChannel(plugins::kWindowChannel, method, arguments);
   } catch (const std::exception& e) {
     return toolkit::Future<std::string>::failure(e.what());
   }
@@ -68,7 +68,7 @@ plugins::WindowOptions windowOptions(const AppSpec& spec) {
   return options;
 }
 
-// Initialise, claim the one running copy, then apply the options and, once they are, show and
+// Prepare, claim the one running copy, then apply the options and, once they are, show and
 // focus the window. Completes with false when another copy runs (it was brought to the front and
 // this one's window is going), else with true once the options are applied or anything failed.
 toolkit::Future<bool> setUpWindow(toolkit::Engine& engine, const AppSpec& spec) {
@@ -76,26 +76,25 @@ toolkit::Future<bool> setUpWindow(toolkit::Engine& engine, const AppSpec& spec) 
   const std::string options = windowOptions(spec).toJson();
   const std::string claim = nlohmann::json{{"id", spec.id}}.dump();
   auto applyOptions = [&engine, done, options]() mutable {
-    callWindowManager(engine, "waitUntilReadyToShow", options)
-        .then([&engine, done](const auto& ready) mutable {
-          if (!std::holds_alternative<toolkit::AsyncError>(ready)) {
-            // The ready callback: start-up does not wait for it, nor hear of its failures.
-            callWindowManager(engine, "show", "{}").then([&engine](const auto& shown) {
-              if (std::holds_alternative<toolkit::AsyncError>(shown)) return;
-              callWindowManager(engine, "focus", "{}");
-            });
-          }
-          done.succeed(true);
+    askWindow(engine, "applyOptions", options).then([&engine, done](const auto& ready) mutable {
+      if (!std::holds_alternative<toolkit::AsyncError>(ready)) {
+        // The ready callback: start-up does not wait for it, nor hear of its failures.
+        askWindow(engine, "show", "{}").then([&engine](const auto& shown) {
+          if (std::holds_alternative<toolkit::AsyncError>(shown)) return;
+          askWindow(engine, "focus", "{}");
         });
+      }
+      done.succeed(true);
+    });
   };
-  callWindowManager(engine, "ensureInitialized", "{}")
+  askWindow(engine, "prepare", "{}")
       .then([&engine, done, claim, applyOptions](const auto& initialized) mutable {
         if (std::holds_alternative<toolkit::AsyncError>(initialized)) {
           done.succeed(true);
           return;
         }
         // Two copies would each keep their own history and overwrite each other's settings.
-        callWindowManager(engine, "claimSingleInstance", claim)
+        askWindow(engine, "claimSingleInstance", claim)
             .then([done, applyOptions](const auto& claimed) mutable {
               const auto* answer = std::get_if<std::string>(&claimed);
               if (answer && *answer == "false") {
