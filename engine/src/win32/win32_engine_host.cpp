@@ -109,20 +109,12 @@ void Win32Engine::setNextFrameCallback(std::function<void()> callback) {
 }
 
 void Win32Engine::afterFirstFrame(std::function<void()> callback) {
-  if (firstFrameOut_) {
-    callback();
-    return;
-  }
-  firstFrameWaiters_.push_back(std::move(callback));
+  firstFrame_.then(std::move(callback));
 }
 
 void Win32Engine::framePresented() {
   // Sizes set on a hidden window reach the view at once, so the first frame has the right one.
-  if (firstFrameOut_) return;
-  firstFrameOut_ = true;
-  auto waiters = std::move(firstFrameWaiters_);
-  firstFrameWaiters_.clear();
-  for (auto& waiter : waiters) waiter();
+  firstFrame_.arrived();
 }
 
 void Win32Engine::reloadFonts() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/src/core/first_frame.h"
 #include "engine/src/runtime/clock.h"
 #include "engine/src/runtime/engine_project.h"
 
@@ -102,8 +103,7 @@ class Win32Engine {
   void framePresented();
 
   EngineProject project_;
-  std::vector<std::function<void()>> firstFrameWaiters_;
-  bool firstFrameOut_ = false;
+  FirstFrame firstFrame_;
   SystemClock clock_;
   std::string startError_;
   std::unique_ptr<Win32View> view_;

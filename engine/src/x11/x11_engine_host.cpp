@@ -65,15 +65,11 @@ Window X11Engine::topLevelWindow() const {
 }
 
 void X11Engine::afterFirstFrame(std::function<void()> callback) {
-  if (firstFrameOut_) {
-    callback();
-    return;
-  }
-  firstFrameWaiters_.push_back(std::move(callback));
+  firstFrame_.then(std::move(callback));
 }
 
 void X11Engine::framePresented() {
-  if (firstFrameOut_) return;
+  if (firstFrame_.out()) return;
   // The application's start-up resizes the window before its first frame, and the view follows
   // a moment later: a frame of the old size would show the window with the wrong picture.
   const Window top = topLevelWindow();
@@ -87,10 +83,7 @@ void X11Engine::framePresented() {
     XFlush(display_);
     return;
   }
-  firstFrameOut_ = true;
-  auto waiters = std::move(firstFrameWaiters_);
-  firstFrameWaiters_.clear();
-  for (auto& waiter : waiters) waiter();
+  firstFrame_.arrived();
 }
 
 void X11Engine::reloadFonts() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/src/core/first_frame.h"
 #include "engine/src/runtime/clock.h"
 #include "engine/src/runtime/engine_project.h"
 
@@ -105,8 +106,7 @@ class X11Engine {
   RunLoop* loop_ = nullptr;
   std::string startError_;
   std::function<void(bool)> appearanceChanged_;
-  std::vector<std::function<void()>> firstFrameWaiters_;
-  bool firstFrameOut_ = false;
+  FirstFrame firstFrame_;
   // Destroyed bottom up: the application shuts down while the plugins and the view still serve
   // it, then the plugins go, then the view and the services behind it.
   std::unique_ptr<Appearance> appearance_;
