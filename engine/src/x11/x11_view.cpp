@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "engine/src/core/engine.h"
+#include "engine/src/posix/posix_locale.h"
 #include "engine/src/text/utf8.h"
 #include "engine/src/x11/x11_appearance.h"
 #include "engine/src/x11/x11_clipboard.h"
 #include "engine/src/x11/x11_keys.h"
-#include "engine/src/x11/x11_locale.h"
 #include "engine/src/x11/x11_run_loop.h"
 
 namespace engine::x11 {
@@ -154,7 +154,7 @@ void X11View::unwatchDescriptor(int fd) {
 
 bool X11View::prefersDark() const { return appearance_.prefersDark(); }
 
-std::string X11View::systemLocale() const { return systemLocaleTag(); }
+std::string X11View::systemLocale() const { return posix::systemLocaleTag(); }
 
 void X11View::writeOutput(int stream, const std::string& text) {
   const int fd = stream == 2 ? STDERR_FILENO : STDOUT_FILENO;
