@@ -10,6 +10,7 @@
 #include "core/tests/temp_folder.h"
 #include "picker/main.h"
 #include "plugins/window/window_options.h"
+#include "toolkit/src/app/app_lifetime.h"
 #include "toolkit/src/engine/engine.h"
 #include "toolkit/tests/harness/fake_engine.h"
 
@@ -38,7 +39,8 @@ class StartupTest : public ::testing::Test {
   // Start-up, with the channel answers delivered as the run loop would.
   toolkit::Completion start() {
     toolkit::Completion started = korvel::KorvelBootstrap::run(
-        *engine, kDappletSpec, [](toolkit::BuildContext&) { return toolkit::make<DappletHome>(); });
+        *lifetime, kDappletSpec,
+        [](toolkit::BuildContext&) { return toolkit::make<DappletHome>(); });
     fake->runDue();
     return started;
   }
@@ -60,6 +62,7 @@ class StartupTest : public ::testing::Test {
   std::unique_ptr<toolkit::testing::FakeEngine> fake =
       std::make_unique<toolkit::testing::FakeEngine>(1100, 760);
   std::unique_ptr<toolkit::Engine> engine = std::make_unique<toolkit::Engine>(fake->api());
+  std::unique_ptr<toolkit::AppLifetime> lifetime = std::make_unique<toolkit::AppLifetime>(*engine);
 
  public:
   ~StartupTest() override {
