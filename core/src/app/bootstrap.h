@@ -7,7 +7,7 @@
 
 #include "core/src/app/app_providers.h"
 #include "toolkit/src/async/future.h"
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 #include "toolkit/src/state/provider.h"
 
 namespace toolkit {

@@ -1,6 +1,6 @@
 #include "engine/src/win32/win32_engine_host.h"
 
-#include "engine/src/core/engine.h"
+#include "engine/src/core/engine_core.h"
 #include "engine/src/win32/win32_output.h"
 #include "engine/src/win32/win32_run_loop.h"
 #include "engine/src/win32/win32_system_settings.h"
@@ -75,7 +75,7 @@ bool Win32Engine::start(int width, int height) {
     stop();
     return false;
   }
-  core_ = std::make_unique<Engine>(clock_, *view_, nullptr);
+  core_ = std::make_unique<EngineCore>(clock_, *view_, nullptr);
   core_->setPresentedHook([this] { framePresented(); });
   view_->setEngine(core_.get());
   loop_ = std::make_unique<RunLoop>(core_->tasks());

@@ -20,7 +20,7 @@
 
 namespace engine {
 class ChannelRegistry;
-class Engine;
+class EngineCore;
 class TaskQueue;
 }  // namespace engine
 
@@ -87,7 +87,7 @@ class Win32Engine {
   void reloadFonts();
 
   bool running() const { return core_ != nullptr; }
-  Engine* core() { return core_.get(); }
+  EngineCore* core() { return core_.get(); }
   Win32View* view() { return view_.get(); }
   // Why the last start failed.
   const std::string& startError() const { return startError_; }
@@ -107,7 +107,7 @@ class Win32Engine {
   SystemClock clock_;
   std::string startError_;
   std::unique_ptr<Win32View> view_;
-  std::unique_ptr<Engine> core_;
+  std::unique_ptr<EngineCore> core_;
   std::unique_ptr<RunLoop> loop_;
   // Registration order is the order in which plugins see messages.
   std::vector<std::unique_ptr<Win32PluginRegistrar>> registrars_;

@@ -2,7 +2,7 @@
 
 #include <X11/Xatom.h>
 
-#include "engine/src/core/engine.h"
+#include "engine/src/core/engine_core.h"
 #include "engine/src/x11/x11_appearance.h"
 #include "engine/src/x11/x11_clipboard.h"
 #include "engine/src/x11/x11_resources.h"
@@ -112,7 +112,7 @@ bool X11Engine::start(Display* display, RunLoop& loop, int width, int height) {
     startError_ = "the display's visual cannot show the engine's frames";
     return false;
   }
-  core_ = std::make_unique<Engine>(clock_, *view_, nullptr);
+  core_ = std::make_unique<EngineCore>(clock_, *view_, nullptr);
   core_->setPresentedHook([this] { framePresented(); });
   view_->setEngine(core_.get());
   view_->setRunLoop(&loop);

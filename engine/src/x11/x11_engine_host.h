@@ -19,7 +19,7 @@
 
 namespace engine {
 class ChannelRegistry;
-class Engine;
+class EngineCore;
 class TaskQueue;
 }  // namespace engine
 
@@ -85,7 +85,7 @@ class X11Engine {
   void reloadFonts();
 
   bool running() const { return core_ != nullptr; }
-  Engine* core() { return core_.get(); }
+  EngineCore* core() { return core_.get(); }
   X11View* view() { return view_.get(); }
   // Why the last start failed.
   const std::string& startError() const { return startError_; }
@@ -113,7 +113,7 @@ class X11Engine {
   std::unique_ptr<Clipboard> clipboard_;
   std::unique_ptr<X11View> view_;
   std::map<std::string, std::unique_ptr<X11PluginRegistrar>> registrars_;
-  std::unique_ptr<Engine> core_;
+  std::unique_ptr<EngineCore> core_;
 };
 
 // Owns a running engine and its view.

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "engine/src/core/engine.h"
+#include "engine/src/core/engine_core.h"
 #include "engine/src/posix/posix_locale.h"
 #include "engine/src/text/utf8.h"
 #include "engine/src/x11/x11_appearance.h"

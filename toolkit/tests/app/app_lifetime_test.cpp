@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 #include "toolkit/src/engine/engine.h"
 #include "toolkit/src/state/provider.h"
 #include "toolkit/src/widgets/text.h"

@@ -9,7 +9,7 @@
 
 #include "toolkit/src/app/app_lifetime.h"
 #include "toolkit/src/core/app.h"
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 #include "toolkit/src/engine/engine.h"
 #include "toolkit/tests/harness/test_backend.h"
 
