@@ -25,7 +25,7 @@ TEST(LocaleTest, ValuesKeepTheirFixedOrderAndReadBackFromTheirNames) {
   for (size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(korvelLocaleName(kKorvelLocales[i]), names[i]);
     EXPECT_EQ(static_cast<size_t>(kKorvelLocales[i]), i);
-    EXPECT_EQ(parseLocale(names[i]), kKorvelLocales[i]);
+    EXPECT_EQ(_parse(names[i]), kKorvelLocales[i]);
   }
 }
 
@@ -58,7 +58,7 @@ TEST(LocaleTest, ParseReadsTagsAndTheTwoKnownNames) {
       {"POSIX", std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(parseLocale(c.text), c.expected) << "text: " << c.text.value_or("(nothing)");
+    EXPECT_EQ(_parse(c.text), c.expected) << "text: " << c.text.value_or("(nothing)");
   }
 }
 

@@ -11,9 +11,9 @@ EngineHostWindow::~EngineHostWindow() {
   viewController_.reset();
 }
 
-bool EngineHostWindow::onWindowCreated() {
-  if (!Win32Window::onWindowCreated()) return false;
-  const RECT area = clientArea();
+bool EngineHostWindow::OnWindowCreated() {
+  if (!Win32Window::OnWindowCreated()) return false;
+  const RECT area = ClientArea();
   auto engine = std::make_unique<engine::win32::Win32Engine>(project_);
   viewController_ = engine::win32::Win32ViewController::create(
       area.right - area.left, area.bottom - area.top, std::move(engine));
@@ -24,29 +24,29 @@ bool EngineHostWindow::onWindowCreated() {
   plugins::win32::RegisterScreenInfoPlugin(*running.registrar(plugins::kScreenInfoPluginName));
   plugins::win32::RegisterWindowPlugin(*running.registrar(plugins::kWindowPluginName));
 
-  attachContent(engine::win32::ViewWindow(*viewController_->view()));
+  AttachContent(engine::win32::ViewWindow(*viewController_->view()));
   // Shown once, with the application's first frame in it, painted before anything else runs.
   running.afterFirstFrame([this] {
-    showNormal();
+    ShowNormal();
     RedrawWindow(windowHandle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   });
   return true;
 }
 
-void EngineHostWindow::onWindowDestroyed() {
+void EngineHostWindow::OnWindowDestroyed() {
   if (viewController_) {
     // Cleared before the engine goes, so messages sent during its shutdown find no engine.
     std::unique_ptr<engine::win32::Win32ViewController> controller = std::move(viewController_);
     controller.reset();
   }
-  Win32Window::onWindowDestroyed();
+  Win32Window::OnWindowDestroyed();
 }
 
-LRESULT EngineHostWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT EngineHostWindow::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (viewController_) {
     if (auto result = viewController_->handleTopLevelWindowMessage(window, message, wparam, lparam))
       return *result;
   }
   if (message == WM_FONTCHANGE && viewController_) viewController_->engine()->reloadFonts();
-  return Win32Window::handleMessage(window, message, wparam, lparam);
+  return Win32Window::HandleMessage(window, message, wparam, lparam);
 }

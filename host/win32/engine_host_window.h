@@ -16,9 +16,9 @@ class EngineHostWindow : public Win32Window {
   ~EngineHostWindow() override;
 
  protected:
-  LRESULT handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
-  bool onWindowCreated() override;
-  void onWindowDestroyed() override;
+  LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
+  bool OnWindowCreated() override;
+  void OnWindowDestroyed() override;
 
  private:
   engine::EngineProject project_;

@@ -57,11 +57,11 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   project.entryArguments = CommandLineArgumentsUtf8();
 
   auto window = std::make_unique<EngineHostWindow>(project);
-  if (!window->open(L"ostrel", {10, 10}, {1280, 720})) {
+  if (!window->Open(L"ostrel", {10, 10}, {1280, 720})) {
     window.reset();
     return 1;
   }
-  window->setExitOnClose(true);
+  window->SetExitOnClose(true);
   shutDown = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   mainWindow = window->windowHandle();
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);

@@ -20,15 +20,15 @@ Win32Window::Win32Window() { ++liveWindowCount_; }
 
 Win32Window::~Win32Window() {
   --liveWindowCount_;
-  teardown();
+  Teardown();
 }
 
-bool Win32Window::open(const std::wstring& title, Point origin, Size size) {
-  teardown();
+bool Win32Window::Open(const std::wstring& title, Point origin, Size size) {
+  Teardown();
   if (!windowClassRegistered_) {
     WNDCLASSW windowClass{};
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = staticWindowProc;
+    windowClass.lpfnWndProc = StaticWindowProc;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(kIconResource));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -44,14 +44,14 @@ bool Win32Window::open(const std::wstring& title, Point origin, Size size) {
                                       ScaleForDpi(size.width, dpi), ScaleForDpi(size.height, dpi),
                                       nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!window) return false;
-  applyTitleBarTheme(window);
-  return onWindowCreated();
+  ApplyTitleBarTheme(window);
+  return OnWindowCreated();
 }
 
-bool Win32Window::showNormal() { return ShowWindow(windowHandle_, SW_SHOWNORMAL) != 0; }
+bool Win32Window::ShowNormal() { return ShowWindow(windowHandle_, SW_SHOWNORMAL) != 0; }
 
-void Win32Window::teardown() {
-  onWindowDestroyed();
+void Win32Window::Teardown() {
+  OnWindowDestroyed();
   if (windowHandle_) {
     const HWND window = windowHandle_;
     windowHandle_ = nullptr;
@@ -64,21 +64,21 @@ void Win32Window::teardown() {
   }
 }
 
-void Win32Window::attachContent(HWND content) {
+void Win32Window::AttachContent(HWND content) {
   contentHandle_ = content;
   SetParent(content, windowHandle_);
-  const RECT area = clientArea();
+  const RECT area = ClientArea();
   MoveWindow(content, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
   SetFocus(content);
 }
 
-RECT Win32Window::clientArea() const {
+RECT Win32Window::ClientArea() const {
   RECT area{};
   GetClientRect(windowHandle_, &area);
   return area;
 }
 
-LRESULT CALLBACK Win32Window::staticWindowProc(HWND window, UINT message, WPARAM wparam,
+LRESULT CALLBACK Win32Window::StaticWindowProc(HWND window, UINT message, WPARAM wparam,
                                                LPARAM lparam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
@@ -96,16 +96,16 @@ LRESULT CALLBACK Win32Window::staticWindowProc(HWND window, UINT message, WPARAM
     return DefWindowProcW(window, message, wparam, lparam);
   }
   if (auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
-    return self->handleMessage(window, message, wparam, lparam);
+    return self->HandleMessage(window, message, wparam, lparam);
   }
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-LRESULT Win32Window::handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_DESTROY:
       windowHandle_ = nullptr;
-      teardown();
+      Teardown();
       if (exitOnClose_) PostQuitMessage(0);
       return 0;
     case WM_ENDSESSION:
@@ -122,7 +122,7 @@ LRESULT Win32Window::handleMessage(HWND window, UINT message, WPARAM wparam, LPA
     }
     case WM_SIZE:
       if (contentHandle_) {
-        const RECT area = clientArea();
+        const RECT area = ClientArea();
         MoveWindow(contentHandle_, area.left, area.top, area.right - area.left,
                    area.bottom - area.top, TRUE);
       }
@@ -131,14 +131,14 @@ LRESULT Win32Window::handleMessage(HWND window, UINT message, WPARAM wparam, LPA
       if (contentHandle_) SetFocus(contentHandle_);
       return 0;
     case WM_DWMCOLORIZATIONCOLORCHANGED:
-      applyTitleBarTheme(window);
+      ApplyTitleBarTheme(window);
       return 0;
     default:
       return DefWindowProcW(windowHandle_, message, wparam, lparam);
   }
 }
 
-void Win32Window::applyTitleBarTheme(HWND window) {
+void Win32Window::ApplyTitleBarTheme(HWND window) {
   DWORD lightMode = 0;
   DWORD size = sizeof lightMode;
   const LSTATUS status = RegGetValueW(

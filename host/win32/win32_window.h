@@ -25,20 +25,20 @@ class Win32Window {
   Win32Window& operator=(const Win32Window&) = delete;
 
   // Creates the native window, hidden; origin and size in logical pixels. False when the window
-  // or onWindowCreated fails.
-  bool open(const std::wstring& title, Point origin, Size size);
+  // or OnWindowCreated fails.
+  bool Open(const std::wstring& title, Point origin, Size size);
   // True when the window was visible before.
-  bool showNormal();
-  void teardown();
-  void attachContent(HWND content);
-  RECT clientArea() const;
-  void setExitOnClose(bool exitOnClose) { exitOnClose_ = exitOnClose; }
+  bool ShowNormal();
+  void Teardown();
+  void AttachContent(HWND content);
+  RECT ClientArea() const;
+  void SetExitOnClose(bool exitOnClose) { exitOnClose_ = exitOnClose; }
 
   HWND windowHandle() const { return windowHandle_; }
   HWND contentHandle() const { return contentHandle_; }
 
-  static LRESULT CALLBACK staticWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  static void applyTitleBarTheme(HWND window);
+  static LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  static void ApplyTitleBarTheme(HWND window);
 
   // For tests: how many window objects exist, and whether the class is registered.
   static int liveWindowCount() { return liveWindowCount_; }
@@ -46,9 +46,9 @@ class Win32Window {
   static const wchar_t* className();
 
  protected:
-  virtual LRESULT handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  virtual bool onWindowCreated() { return true; }
-  virtual void onWindowDestroyed() {}
+  virtual LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  virtual bool OnWindowCreated() { return true; }
+  virtual void OnWindowDestroyed() {}
 
  private:
   bool exitOnClose_ = false;

@@ -11,9 +11,9 @@ EngineHostWindow::EngineHostWindow(Display* display, engine::x11::RunLoop& loop,
 
 EngineHostWindow::~EngineHostWindow() { viewController_.reset(); }
 
-bool EngineHostWindow::onWindowCreated() {
-  if (!X11Window::onWindowCreated()) return false;
-  const Size area = clientArea();
+bool EngineHostWindow::OnWindowCreated() {
+  if (!X11Window::OnWindowCreated()) return false;
+  const Size area = ClientArea();
   viewController_.reset();
   viewController_ =
       engine::x11::X11ViewController::create(display(), loop(), area.width, area.height,
@@ -23,24 +23,24 @@ bool EngineHostWindow::onWindowCreated() {
   auto& engine = viewController_->engine();
   plugins::x11::registerScreenInfoPlugin(*engine.registrar(plugins::kScreenInfoPluginName));
   plugins::x11::registerWindowPlugin(*engine.registrar(plugins::kWindowPluginName));
-  attachContent(viewController_->viewWindow());
+  AttachContent(viewController_->viewWindow());
   // Shown once, with the application's first frame at the window's final size in it.
-  engine.afterFirstFrame([this] { showNormal(); });
-  viewController_->setAppearanceCallback([this](bool dark) { applyTitleBarTheme(dark); });
+  engine.afterFirstFrame([this] { ShowNormal(); });
+  viewController_->setAppearanceCallback([this](bool dark) { ApplyTitleBarTheme(dark); });
   return true;
 }
 
-void EngineHostWindow::handleEvent(XEvent& event) {
+void EngineHostWindow::HandleEvent(XEvent& event) {
   // Keys that came to the window itself, because the focus stayed there, are the content's.
   if ((event.type == KeyPress || event.type == KeyRelease) && viewController_ &&
       event.xkey.window == windowHandle()) {
     event.xkey.window = viewController_->viewWindow();
   }
   if (viewController_ && viewController_->handleEvent(event)) return;
-  X11Window::handleEvent(event);
+  X11Window::HandleEvent(event);
 }
 
-void EngineHostWindow::onWindowDestroyed() {
+void EngineHostWindow::OnWindowDestroyed() {
   viewController_.reset();
-  X11Window::onWindowDestroyed();
+  X11Window::OnWindowDestroyed();
 }

@@ -15,9 +15,9 @@ class EngineHostWindow : public X11Window {
   ~EngineHostWindow() override;
 
  protected:
-  void handleEvent(XEvent& event) override;
-  bool onWindowCreated() override;
-  void onWindowDestroyed() override;
+  void HandleEvent(XEvent& event) override;
+  bool OnWindowCreated() override;
+  void OnWindowDestroyed() override;
 
  private:
   engine::EngineProject project_;

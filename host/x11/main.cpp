@@ -87,11 +87,11 @@ int main(int argc, char** argv) {
     const int signalRead = CatchEndingSignals();
     if (signalRead >= 0) loop.addWatch(signalRead, [&loop] { loop.quit(); });
     EngineHostWindow window(display, loop, project);
-    if (!window.open("ostrel", {10, 10}, {1280, 720})) {
+    if (!window.Open("ostrel", {10, 10}, {1280, 720})) {
       exitCode = 1;
     } else {
-      window.setExitOnClose(true);
-      loop.run([&window](XEvent& event) { window.dispatch(event); });
+      window.SetExitOnClose(true);
+      loop.run([&window](XEvent& event) { window.Dispatch(event); });
     }
     runningLoop = nullptr;
   }

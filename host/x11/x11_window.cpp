@@ -28,9 +28,9 @@ X11Window::X11Window(Display* display, engine::x11::RunLoop& loop)
       wmProtocols_(XInternAtom(display, "WM_PROTOCOLS", False)),
       wmDeleteWindow_(XInternAtom(display, "WM_DELETE_WINDOW", False)) {}
 
-X11Window::~X11Window() { teardown(); }
+X11Window::~X11Window() { Teardown(); }
 
-void X11Window::setIcon(Window window) {
+void X11Window::SetIcon(Window window) {
   // Format 32 means C longs on the client side, whatever their width.
   const std::vector<unsigned long> icon(ostrel_icon::kWindowIcon,
                                         ostrel_icon::kWindowIcon + ostrel_icon::kWindowIconLength);
@@ -39,8 +39,8 @@ void X11Window::setIcon(Window window) {
                   static_cast<int>(icon.size()));
 }
 
-bool X11Window::open(const std::string& title, Point origin, Size size) {
-  teardown();
+bool X11Window::Open(const std::string& title, Point origin, Size size) {
+  Teardown();
   // X has one DPI for all monitors, in the desktop's resources.
   const int dpi = engine::x11::monitorDpi(display_);
   const int x = ScaleForDpi(origin.x, dpi), y = ScaleForDpi(origin.y, dpi);
@@ -66,7 +66,7 @@ bool X11Window::open(const std::string& title, Point origin, Size size) {
   std::unique_ptr<XSizeHints, int (*)(void*)> sizeHints(XAllocSizeHints(), XFree);
   std::unique_ptr<XWMHints, int (*)(void*)> wmHints(XAllocWMHints(), XFree);
   if (!classHint || !sizeHints || !wmHints) {
-    teardown();
+    Teardown();
     return false;
   }
   classHint->res_name = const_cast<char*>("ostrel");
@@ -86,13 +86,13 @@ bool X11Window::open(const std::string& title, Point origin, Size size) {
   XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
 
-  setIcon(window);
+  SetIcon(window);
 
-  applyTitleBarTheme();
-  return onWindowCreated();
+  ApplyTitleBarTheme();
+  return OnWindowCreated();
 }
 
-bool X11Window::showNormal() {
+bool X11Window::ShowNormal() {
   if (!windowHandle_) return false;
   XWindowAttributes attributes{};
   XGetWindowAttributes(display_, windowHandle_, &attributes);
@@ -101,8 +101,8 @@ bool X11Window::showNormal() {
   return attributes.map_state == IsViewable;
 }
 
-void X11Window::teardown() {
-  onWindowDestroyed();
+void X11Window::Teardown() {
+  OnWindowDestroyed();
   if (windowHandle_) {
     XDestroyWindow(display_, windowHandle_);
     XFlush(display_);
@@ -111,9 +111,9 @@ void X11Window::teardown() {
   }
 }
 
-void X11Window::attachContent(Window content) {
+void X11Window::AttachContent(Window content) {
   contentHandle_ = content;
-  const Size area = clientArea();
+  const Size area = ClientArea();
   XReparentWindow(display_, content, windowHandle_, 0, 0);
   XResizeWindow(display_, content, static_cast<unsigned>(std::max(1, area.width)),
                 static_cast<unsigned>(std::max(1, area.height)));
@@ -126,15 +126,15 @@ void X11Window::attachContent(Window content) {
   }
 }
 
-X11Window::Size X11Window::clientArea() const {
+X11Window::Size X11Window::ClientArea() const {
   XWindowAttributes attributes{};
   if (!windowHandle_ || !XGetWindowAttributes(display_, windowHandle_, &attributes)) return {0, 0};
   return {attributes.width, attributes.height};
 }
 
-void X11Window::applyTitleBarTheme() { applyTitleBarTheme(engine::x11::desktopPrefersDark()); }
+void X11Window::ApplyTitleBarTheme() { ApplyTitleBarTheme(engine::x11::desktopPrefersDark()); }
 
-void X11Window::applyTitleBarTheme(bool dark) {
+void X11Window::ApplyTitleBarTheme(bool dark) {
   if (!windowHandle_) return;
   // The property by which X11 desktops choose the dark variant of a window's frame; without it
   // the frame is light again.
@@ -150,26 +150,26 @@ void X11Window::applyTitleBarTheme(bool dark) {
   XFlush(display_);
 }
 
-void X11Window::close() {
+void X11Window::Close() {
   // The content and the engine behind it go first, while their windows still exist.
-  teardown();
+  Teardown();
   if (exitOnClose_) loop_.quit();
 }
 
-void X11Window::handleEvent(XEvent& event) {
+void X11Window::HandleEvent(XEvent& event) {
   if (!windowHandle_ || event.xany.window != windowHandle_) return;
   switch (event.type) {
     case ClientMessage:
       if (event.xclient.message_type == wmProtocols_ &&
           static_cast<Atom>(event.xclient.data.l[0]) == wmDeleteWindow_) {
-        close();
+        Close();
       }
       break;
     case DestroyNotify:
       // Destroyed by someone else (the window manager killing it, a tool).
       windowHandle_ = None;
       contentHandle_ = None;
-      close();
+      Close();
       break;
     case ConfigureNotify:
       if (contentHandle_) {

@@ -29,36 +29,36 @@ class X11Window {
   X11Window& operator=(const X11Window&) = delete;
 
   // Creates the native window, hidden; origin and size in logical pixels. False when the window
-  // or onWindowCreated fails.
-  bool open(const std::string& title, Point origin, Size size);
+  // or OnWindowCreated fails.
+  bool Open(const std::string& title, Point origin, Size size);
   // True when the window was visible before.
-  bool showNormal();
-  void teardown();
-  void attachContent(Window content);
-  Size clientArea() const;
-  void setExitOnClose(bool exitOnClose) { exitOnClose_ = exitOnClose; }
+  bool ShowNormal();
+  void Teardown();
+  void AttachContent(Window content);
+  Size ClientArea() const;
+  void SetExitOnClose(bool exitOnClose) { exitOnClose_ = exitOnClose; }
 
   // Every event of the run loop comes here.
-  void dispatch(XEvent& event) { handleEvent(event); }
+  void Dispatch(XEvent& event) { HandleEvent(event); }
 
   Display* display() const { return display_; }
   Window windowHandle() const { return windowHandle_; }
   Window contentHandle() const { return contentHandle_; }
 
   // Asks the desktop for its preference, then applies it.
-  void applyTitleBarTheme();
-  void applyTitleBarTheme(bool dark);
+  void ApplyTitleBarTheme();
+  void ApplyTitleBarTheme(bool dark);
 
  protected:
-  virtual void handleEvent(XEvent& event);
-  virtual bool onWindowCreated() { return true; }
-  virtual void onWindowDestroyed() {}
+  virtual void HandleEvent(XEvent& event);
+  virtual bool OnWindowCreated() { return true; }
+  virtual void OnWindowDestroyed() {}
   engine::x11::RunLoop& loop() { return loop_; }
 
  private:
   // The application icon, for the taskbar and the window switcher.
-  void setIcon(Window window);
-  void close();
+  void SetIcon(Window window);
+  void Close();
 
   Display* display_;
   engine::x11::RunLoop& loop_;

@@ -10,8 +10,8 @@ using dapplet::PickerController;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const auto history = PickerController::decodeHistory(text);
-  const auto again = PickerController::decodeHistory(PickerController::encodeHistory(history));
+  const auto history = PickerController::_decodeHistory(text);
+  const auto again = PickerController::_decodeHistory(PickerController::_encodeHistory(history));
   if (again != history) __builtin_trap();
   return 0;
 }

@@ -32,7 +32,7 @@ PickerState PickerState::copyWith(Changes changes) const {
 
 PickerState PickerController::build(toolkit::Ref& ref) {
   const auto settings = ref.watch(korvel::settingsServiceProvider);
-  return PickerState(std::nullopt, decodeHistory(settings->getString(kHistoryKey)), std::nullopt,
+  return PickerState(std::nullopt, _decodeHistory(settings->getString(kHistoryKey)), std::nullopt,
                      false);
 }
 
@@ -46,16 +46,16 @@ void PickerController::refreshPreview() {
     const bool down = probe->leftButtonDown();
     // Presses the probe read along with this sample happened before it: they are picked as the
     // events' own (soon), not by this sample.
-    if (takePresses(*probe)) {
-      pressSinceSample_ = true;
-      onPress_();
+    if (_takePresses(*probe)) {
+      _pressSinceSample = true;
+      _onPress();
     }
 
     // A press is used up at its first sample, whether or not that sample read a colour; one the
     // events already picked is not picked again.
     const bool pressed = down && !state().clickWasDown();
-    if (pressed && color && !pressSinceSample_) addToHistory(*color);
-    pressSinceSample_ = false;
+    if (pressed && color && !_pressSinceSample) _addToHistory(*color);
+    _pressSinceSample = false;
 
     if (color && (state().preview() != color || down != state().clickWasDown())) {
       setState(state().copyWith({.preview = color, .error = "", .clickWasDown = down}));
@@ -70,64 +70,64 @@ void PickerController::refreshPreview() {
 }
 
 bool PickerController::watchPresses(const ProbeLoop& loop, std::function<void()> onPress) {
-  if (watchingPresses_) return true;
-  if (onPress) onPress_ = std::move(onPress);
+  if (_watchingPresses) return true;
+  if (onPress) _onPress = std::move(onPress);
   try {
     const auto probe = ref().read(screenProbeProvider);
-    watchingPresses_ = probe->watchPresses(loop, [this] { onPress_(); });
+    _watchingPresses = probe->watchPresses(loop, [this] { _onPress(); });
   } catch (const std::exception&) {
     // The sampling reports a probe that cannot be made; here it only means no events.
-    watchingPresses_ = false;
+    _watchingPresses = false;
   }
-  return watchingPresses_;
+  return _watchingPresses;
 }
 
 void PickerController::pickPresses() {
   try {
     // Presses no sample has seen yet: the next sample must not pick them again.
-    if (takePresses(*ref().read(screenProbeProvider))) pressSinceSample_ = true;
+    if (_takePresses(*ref().read(screenProbeProvider))) _pressSinceSample = true;
   } catch (const std::exception& e) {
     setState(state().copyWith({.error = e.what()}));
   }
   // A press whose colour could not be read is used up without a pick, as a sample's would be.
-  for (const ScreenPress& press : std::exchange(pendingPresses_, {})) {
-    if (press.color) addToHistory(*press.color);
+  for (const ScreenPress& press : std::exchange(_pendingPresses, {})) {
+    if (press.color) _addToHistory(*press.color);
   }
 }
 
-bool PickerController::takePresses(ScreenProbe& probe) {
+bool PickerController::_takePresses(ScreenProbe& probe) {
   std::vector<ScreenPress> presses = probe.takePresses();
-  for (ScreenPress& press : presses) pendingPresses_.push_back(press);
+  for (ScreenPress& press : presses) _pendingPresses.push_back(press);
   return !presses.empty();
 }
 
 void PickerController::pickPreview() {
-  if (const auto preview = state().preview()) addToHistory(*preview);
+  if (const auto preview = state().preview()) _addToHistory(*preview);
 }
 
 void PickerController::clearHistory() {
   setState(state().copyWith({.history = std::vector<PickedColor>{}}));
-  saveHistory();
+  _saveHistory();
 }
 
-void PickerController::addToHistory(const PickedColor& color) {
+void PickerController::_addToHistory(const PickedColor& color) {
   std::vector<PickedColor> history{color};
   for (const PickedColor& entry : state().history()) {
     if (history.size() == kHistoryCap) break;
     if (entry != color) history.push_back(entry);
   }
   setState(state().copyWith({.history = std::move(history)}));
-  saveHistory();
+  _saveHistory();
 }
 
-void PickerController::saveHistory() {
+void PickerController::_saveHistory() {
   // The write runs in the background; its outcome is the store's business.
   ref()
       .read(korvel::settingsServiceProvider)
-      ->setString(kHistoryKey, encodeHistory(state().history()));
+      ->setString(kHistoryKey, _encodeHistory(state().history()));
 }
 
-std::vector<PickedColor> PickerController::decodeHistory(const std::optional<std::string>& text) {
+std::vector<PickedColor> PickerController::_decodeHistory(const std::optional<std::string>& text) {
   std::vector<PickedColor> history;
   if (!text || text->empty()) return history;
   const auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
@@ -139,7 +139,7 @@ std::vector<PickedColor> PickerController::decodeHistory(const std::optional<std
   return history;
 }
 
-std::string PickerController::encodeHistory(const std::vector<PickedColor>& history) {
+std::string PickerController::_encodeHistory(const std::vector<PickedColor>& history) {
   auto list = nlohmann::json::array();
   for (const PickedColor& color : history) list.push_back(color.hex());
   return list.dump();

@@ -78,25 +78,25 @@ class PickerController final : public toolkit::Notifier<PickerState> {
   void pickPresses();
 
   // The stored history text read back, in stored order; what is no colour is skipped.
-  static std::vector<PickedColor> decodeHistory(const std::optional<std::string>& text);
+  static std::vector<PickedColor> _decodeHistory(const std::optional<std::string>& text);
   // The stored form: a compact JSON array of hex notations, newest first.
-  static std::string encodeHistory(const std::vector<PickedColor>& history);
+  static std::string _encodeHistory(const std::vector<PickedColor>& history);
 
  protected:
   PickerState build(toolkit::Ref& ref) override;
 
  private:
-  void addToHistory(const PickedColor& color);
-  void saveHistory();
-  // Takes what the probe's events saw into pendingPresses_; true when there was a press.
-  bool takePresses(ScreenProbe& probe);
+  void _addToHistory(const PickedColor& color);
+  void _saveHistory();
+  // Takes what the probe's events saw into _pendingPresses; true when there was a press.
+  bool _takePresses(ScreenProbe& probe);
 
-  bool watchingPresses_ = false;
+  bool _watchingPresses = false;
   // Told of new presses; picks them at once unless the screen said otherwise.
-  std::function<void()> onPress_ = [this] { pickPresses(); };
-  std::vector<ScreenPress> pendingPresses_;
+  std::function<void()> _onPress = [this] { pickPresses(); };
+  std::vector<ScreenPress> _pendingPresses;
   // Whether a press came as an event since the previous sample.
-  bool pressSinceSample_ = false;
+  bool _pressSinceSample = false;
 };
 
 extern const toolkit::NotifierProvider<PickerController> pickerProvider;

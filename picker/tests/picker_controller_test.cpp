@@ -117,21 +117,21 @@ TEST(PickerHistoryTest, DecodeKeepsTheColoursInStoredOrderAndSkipsTheRest) {
       {"[\"#FF000\", \"##FF0000\", \"#FF00000\", \"#GG0000\"]", {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PickerController::decodeHistory(c.text), c.expected) << c.text.value_or("(nothing)");
+    EXPECT_EQ(PickerController::_decodeHistory(c.text), c.expected) << c.text.value_or("(nothing)");
   }
 }
 
 TEST(PickerHistoryTest, DecodeSurvivesDeepNesting) {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-  EXPECT_TRUE(PickerController::decodeHistory(deep).empty());
+  EXPECT_TRUE(PickerController::_decodeHistory(deep).empty());
 }
 
 TEST(PickerHistoryTest, EncodesCompactHexTextsNewestFirst) {
-  EXPECT_EQ(PickerController::encodeHistory({}), "[]");
-  EXPECT_EQ(PickerController::encodeHistory({teal, PickedColor(10, 20, 30)}),
+  EXPECT_EQ(PickerController::_encodeHistory({}), "[]");
+  EXPECT_EQ(PickerController::_encodeHistory({teal, PickedColor(10, 20, 30)}),
             "[\"#123456\",\"#0A141E\"]");
   const History many(30, teal);
-  EXPECT_EQ(PickerController::decodeHistory(PickerController::encodeHistory(many)), many);
+  EXPECT_EQ(PickerController::_decodeHistory(PickerController::_encodeHistory(many)), many);
 }
 
 TEST_F(PickerControllerTest, BuildsFromTheStoredHistoryWithoutTouchingTheProbe) {
@@ -346,7 +346,7 @@ TEST_F(PickerControllerTest, KeepsTheNewestTwentyFourDistinctFromThePick) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    start({{"pick.history", PickerController::encodeHistory(c.stored)}});
+    start({{"pick.history", PickerController::_encodeHistory(c.stored)}});
     tick({.color = c.pick});
     tick({.color = c.pick, .down = true});
     EXPECT_EQ(state().history(), c.expected);
@@ -354,7 +354,7 @@ TEST_F(PickerControllerTest, KeepsTheNewestTwentyFourDistinctFromThePick) {
 
   History full;
   for (int i = 0; i < 30; ++i) full.push_back(PickedColor(0, 0, i));
-  start({{"pick.history", PickerController::encodeHistory(full)}});
+  start({{"pick.history", PickerController::_encodeHistory(full)}});
   EXPECT_EQ(state().history().size(), 30u) << "a loaded history is taken as it is";
 
   tick({.color = PickedColor(0, 0, 5), .down = true});
@@ -363,7 +363,7 @@ TEST_F(PickerControllerTest, KeepsTheNewestTwentyFourDistinctFromThePick) {
     if (i != 5) expected.push_back(PickedColor(0, 0, i));
   }
   EXPECT_EQ(state().history(), expected);
-  EXPECT_EQ(PickerController::decodeHistory(savedHistories().back()), expected);
+  EXPECT_EQ(PickerController::_decodeHistory(savedHistories().back()), expected);
 
   tick({.color = red});
   tick({.color = red, .down = true});

@@ -20,7 +20,7 @@ bool isBlank(char c) {
 
 }  // namespace
 
-std::optional<KorvelLocale> parseLocale(const std::optional<std::string>& text) {
+std::optional<KorvelLocale> _parse(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   std::string_view view = *text;
   while (!view.empty() && isBlank(view.front())) view.remove_prefix(1);
@@ -44,7 +44,7 @@ KorvelLocale resolveLocale(const std::optional<std::string>& environment,
                            const std::optional<std::string>& stored,
                            const std::optional<std::string>& systemLocale) {
   for (const auto* source : {&environment, &stored, &installer, &systemLocale}) {
-    if (auto locale = parseLocale(*source)) return *locale;
+    if (auto locale = _parse(*source)) return *locale;
   }
   return KorvelLocale::en;
 }

@@ -15,7 +15,7 @@ namespace korvel {
 // Reads a language tag or name loosely: blanks around it and letter case do not matter, the part
 // after the first "-" or "_" is ignored ("pt-BR", "zh_CN"), and of the language names only
 // "english" and "russian" are known. Nothing when no language is recognised.
-std::optional<KorvelLocale> parseLocale(const std::optional<std::string>& text);
+std::optional<KorvelLocale> _parse(const std::optional<std::string>& text);
 
 // The first recognised of, in this order: the environment override, the stored setting, the
 // installer's record, the system locale; English when none is.

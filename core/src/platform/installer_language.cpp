@@ -3,8 +3,8 @@
 namespace korvel::platform {
 
 std::optional<std::string> readInstallerLanguage(const std::string& id) {
-  if (auto value = readRegistryValue(RegistryRoot::currentUser, id)) return value;
-  return readRegistryValue(RegistryRoot::localMachine, id);
+  if (auto value = _readRegistryValue(RegistryRoot::currentUser, id)) return value;
+  return _readRegistryValue(RegistryRoot::localMachine, id);
 }
 
 }  // namespace korvel::platform

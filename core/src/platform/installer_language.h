@@ -15,6 +15,6 @@ enum class RegistryRoot { currentUser, localMachine };
 std::optional<std::string> readInstallerLanguage(const std::string& id);
 
 // One read of that value under `root`. Every failure is nothing, never an error.
-std::optional<std::string> readRegistryValue(RegistryRoot root, const std::string& id);
+std::optional<std::string> _readRegistryValue(RegistryRoot root, const std::string& id);
 
 }  // namespace korvel::platform

@@ -232,8 +232,8 @@ JsonSettingsService::JsonSettingsService(const std::string& folder,
     say(*memoryOnly_ + "; settings are kept in memory for this run");
     return;
   }
-  join(folder);
-  loadSync();
+  _join(folder);
+  _loadSync();
 }
 
 JsonSettingsService::~JsonSettingsService() {
@@ -254,7 +254,7 @@ JsonSettingsService::~JsonSettingsService() {
   ownIo_.reset();
 }
 
-void JsonSettingsService::join(const std::string& folder) {
+void JsonSettingsService::_join(const std::string& folder) {
   // A folder that cannot be made is not fatal: the store then works in memory and every write
   // reports why it failed.
   file_ops::createDirectories(folder);
@@ -262,7 +262,7 @@ void JsonSettingsService::join(const std::string& folder) {
   queue_->file = file_;
 }
 
-void JsonSettingsService::loadSync() {
+void JsonSettingsService::_loadSync() {
   file_ops::ReadResult read =
       file_ops::readFile(file_, {.limit = kMaxFileSize, .followLinks = followLinks_});
   switch (read.status) {
@@ -293,15 +293,15 @@ void JsonSettingsService::loadSync() {
 }
 
 std::optional<std::string> JsonSettingsService::getString(const std::string& key) const {
-  return get(key);
+  return _get(key);
 }
 
 toolkit::Completion JsonSettingsService::setString(const std::string& key,
                                                    const std::string& value) {
-  return set(key, value);
+  return _set(key, value);
 }
 
-std::optional<std::string> JsonSettingsService::get(const std::string& key) const {
+std::optional<std::string> JsonSettingsService::_get(const std::string& key) const {
   if (const auto it = strings_.find(key); it != strings_.end()) return it->second;
   if (!queue_->loaded) return std::nullopt;
   const ordered_json* value = queue_->loaded->find(key);
@@ -309,7 +309,7 @@ std::optional<std::string> JsonSettingsService::get(const std::string& key) cons
   return value->get<std::string>();
 }
 
-toolkit::Completion JsonSettingsService::set(const std::string& key, const std::string& value) {
+toolkit::Completion JsonSettingsService::_set(const std::string& key, const std::string& value) {
   strings_[key] = value;
   if (memoryOnly_) {
     return toolkit::Completion::failure("not written: " + *memoryOnly_);

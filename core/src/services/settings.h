@@ -83,10 +83,10 @@ class JsonSettingsService final : public SettingsService {
  private:
   struct Queue;
 
-  void join(const std::string& folder);
-  void loadSync();
-  std::optional<std::string> get(const std::string& key) const;
-  toolkit::Completion set(const std::string& key, const std::string& value);
+  void _join(const std::string& folder);
+  void _loadSync();
+  std::optional<std::string> _get(const std::string& key) const;
+  toolkit::Completion _set(const std::string& key, const std::string& value);
   static void startNext(const std::shared_ptr<Queue>& queue);
 
   std::string file_;

@@ -33,7 +33,7 @@ TEST(SystemLocaleTest, TakesTheFirstSetOfLcAllLcMessagesAndLang) {
     environment.set("LANG", c.lang);
     const auto name = platform::systemLocaleName();
     EXPECT_EQ(name, c.expected);
-    EXPECT_EQ(parseLocale(name), c.locale);
+    EXPECT_EQ(_parse(name), c.locale);
   }
 }
 

@@ -49,11 +49,11 @@ TEST_F(InstallerLanguageTest, LooksUnderTheCurrentUserThenTheLocalMachine) {
 
   writeText(HKEY_LOCAL_MACHINE, L" zh_CN\t");
   EXPECT_EQ(readInstallerLanguage(id), "zh_CN");
-  EXPECT_EQ(readRegistryValue(RegistryRoot::currentUser, id), std::nullopt);
+  EXPECT_EQ(_readRegistryValue(RegistryRoot::currentUser, id), std::nullopt);
 
   writeText(HKEY_CURRENT_USER, L"Russian");
   EXPECT_EQ(readInstallerLanguage(id), "Russian");
-  EXPECT_EQ(readRegistryValue(RegistryRoot::localMachine, id), "zh_CN");
+  EXPECT_EQ(_readRegistryValue(RegistryRoot::localMachine, id), "zh_CN");
 }
 
 TEST_F(InstallerLanguageTest, AnEmptyValueOfTheCurrentUserEndsTheSearch) {
@@ -68,10 +68,10 @@ TEST_F(InstallerLanguageTest, SixtyThreeCodeUnitsFitAndSixtyFourDoNot) {
   writeText(HKEY_LOCAL_MACHINE, L"de");
   const std::wstring fits(63, L'x');
   writeText(HKEY_CURRENT_USER, fits);
-  EXPECT_EQ(readRegistryValue(RegistryRoot::currentUser, id), std::string(63, 'x'));
+  EXPECT_EQ(_readRegistryValue(RegistryRoot::currentUser, id), std::string(63, 'x'));
 
   writeText(HKEY_CURRENT_USER, fits + L"x");
-  EXPECT_EQ(readRegistryValue(RegistryRoot::currentUser, id), std::nullopt);
+  EXPECT_EQ(_readRegistryValue(RegistryRoot::currentUser, id), std::nullopt);
   // Too long counts as not found, so the local machine is asked.
   EXPECT_EQ(readInstallerLanguage(id), "de");
 }
@@ -79,21 +79,21 @@ TEST_F(InstallerLanguageTest, SixtyThreeCodeUnitsFitAndSixtyFourDoNot) {
 TEST_F(InstallerLanguageTest, TakesStringsOnlyAndStopsAtTheFirstNul) {
   const DWORD number = 7;
   write(HKEY_CURRENT_USER, REG_DWORD, &number, sizeof number);
-  EXPECT_EQ(readRegistryValue(RegistryRoot::currentUser, id), std::nullopt);
+  EXPECT_EQ(_readRegistryValue(RegistryRoot::currentUser, id), std::nullopt);
 
   // With these flags the system expands an expandable string and hands it over as a plain one.
   SetEnvironmentVariableW(L"DAPPLET_TEST_LANGUAGE", L"sv-SE");
   const wchar_t expandable[] = L"%DAPPLET_TEST_LANGUAGE%";
   write(HKEY_CURRENT_USER, REG_EXPAND_SZ, expandable, sizeof expandable);
-  EXPECT_EQ(readRegistryValue(RegistryRoot::currentUser, id), "sv-SE");
+  EXPECT_EQ(_readRegistryValue(RegistryRoot::currentUser, id), "sv-SE");
 
   const wchar_t several[] = L"fr\0de\0";
   write(HKEY_CURRENT_USER, REG_MULTI_SZ, several, sizeof several);
-  EXPECT_EQ(readRegistryValue(RegistryRoot::currentUser, id), std::nullopt);
+  EXPECT_EQ(_readRegistryValue(RegistryRoot::currentUser, id), std::nullopt);
 
   const wchar_t two[] = L"ko\0ja";
   write(HKEY_CURRENT_USER, REG_SZ, two, sizeof two);
-  EXPECT_EQ(readRegistryValue(RegistryRoot::currentUser, id), "ko");
+  EXPECT_EQ(_readRegistryValue(RegistryRoot::currentUser, id), "ko");
 }
 
 TEST_F(InstallerLanguageTest, ReadsAValueThatRegExeWrote) {

@@ -60,8 +60,8 @@ TEST(Win32WindowTest, TheClassLivesAsLongAsAnyWindowObject) {
     Win32Window first;
     {
       Win32Window second;
-      ASSERT_TRUE(first.open(L"first", {10, 10}, {300, 200}));
-      ASSERT_TRUE(second.open(L"second", {20, 20}, {300, 200}));
+      ASSERT_TRUE(first.Open(L"first", {10, 10}, {300, 200}));
+      ASSERT_TRUE(second.Open(L"second", {20, 20}, {300, 200}));
       EXPECT_EQ(Win32Window::liveWindowCount(), 2);
       EXPECT_FALSE(IsWindowVisible(first.windowHandle())) << "created hidden";
       // Destroying a native window while its object lives keeps the class.
@@ -80,29 +80,29 @@ TEST(Win32WindowTest, TheClassLivesAsLongAsAnyWindowObject) {
 
 TEST(Win32WindowTest, ContentFillsTheClientAreaAndFollowsResizes) {
   Win32Window window;
-  ASSERT_TRUE(window.open(L"content", {10, 10}, {400, 300}));
+  ASSERT_TRUE(window.Open(L"content", {10, 10}, {400, 300}));
   HWND content =
       CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, window.windowHandle(),
                       nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(content, nullptr);
-  window.attachContent(content);
+  window.AttachContent(content);
   auto contentSize = [&] {
     RECT r{};
     GetClientRect(content, &r);
     return std::pair(r.right - r.left, r.bottom - r.top);
   };
-  RECT area = window.clientArea();
+  RECT area = window.ClientArea();
   EXPECT_EQ(contentSize(), std::pair(area.right - area.left, area.bottom - area.top));
   SetWindowPos(window.windowHandle(), nullptr, 0, 0, 640, 480, SWP_NOZORDER | SWP_NOMOVE);
-  area = window.clientArea();
+  area = window.ClientArea();
   EXPECT_EQ(contentSize(), std::pair(area.right - area.left, area.bottom - area.top));
   EXPECT_GT(area.right, 400);
 }
 
 TEST(Win32WindowTest, ClosingEndsTheMessageLoopWhenAsked) {
   Win32Window window;
-  ASSERT_TRUE(window.open(L"closing", {10, 10}, {300, 200}));
-  window.setExitOnClose(true);
+  ASSERT_TRUE(window.Open(L"closing", {10, 10}, {300, 200}));
+  window.SetExitOnClose(true);
   PostMessageW(window.windowHandle(), WM_CLOSE, 0, 0);
   MSG message;
   int quit = -1;
@@ -117,12 +117,12 @@ TEST(EngineHostWindowTest, OpenFailsWhenTheEngineCannotStart) {
   // Beside this test there is data\engine.dat and data\assets, but no application library.
   {
     EngineHostWindow window(engine::EngineProject::fromFolder(L"data"));
-    EXPECT_FALSE(window.open(L"no application", {10, 10}, {300, 200}));
+    EXPECT_FALSE(window.Open(L"no application", {10, 10}, {300, 200}));
     EXPECT_EQ(Win32Window::liveWindowCount(), 1);
   }
   {
     EngineHostWindow window(engine::EngineProject::fromFolder(L"no such folder"));
-    EXPECT_FALSE(window.open(L"no data", {10, 10}, {300, 200}));
+    EXPECT_FALSE(window.Open(L"no data", {10, 10}, {300, 200}));
   }
   EXPECT_EQ(Win32Window::liveWindowCount(), 0);
   EXPECT_FALSE(Win32Window::windowClassRegistered());

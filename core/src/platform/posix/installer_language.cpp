@@ -3,7 +3,7 @@
 namespace korvel::platform {
 
 // No installer records a language on Linux.
-std::optional<std::string> readRegistryValue(RegistryRoot, const std::string&) {
+std::optional<std::string> _readRegistryValue(RegistryRoot, const std::string&) {
   return std::nullopt;
 }
 

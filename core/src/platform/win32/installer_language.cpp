@@ -25,7 +25,7 @@ bool isBlank(wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; }
 
 }  // namespace
 
-std::optional<std::string> readRegistryValue(RegistryRoot root, const std::string& id) {
+std::optional<std::string> _readRegistryValue(RegistryRoot root, const std::string& id) {
   try {
     // Not kept between calls: the read happens at most twice, on a first start.
     const NativeLibrary advapi32("advapi32.dll");

@@ -25,30 +25,30 @@ HINSTANCE thisModule() {
 }  // namespace
 
 WindowsScreenProbe::WindowsScreenProbe()
-    : user32_("user32.dll"),
-      gdi32_("gdi32.dll"),
-      getCursorPos_(user32_.bind<GetCursorPosFn>("GetCursorPos")),
-      getAsyncKeyState_(user32_.bind<GetAsyncKeyStateFn>("GetAsyncKeyState")),
-      getDc_(user32_.bind<GetDcFn>("GetDC")),
-      releaseDc_(user32_.bind<ReleaseDcFn>("ReleaseDC")),
-      getPixel_(gdi32_.bind<GetPixelFn>("GetPixel")),
-      getSystemMetrics_(user32_.bind<GetSystemMetricsFn>("GetSystemMetrics")),
-      setWindowsHookEx_(user32_.bind<SetWindowsHookExFn>("SetWindowsHookExW")),
-      unhookWindowsHookEx_(user32_.bind<UnhookWindowsHookExFn>("UnhookWindowsHookEx")),
-      callNextHookEx_(user32_.bind<CallNextHookExFn>("CallNextHookEx")) {}
+    : _user32("user32.dll"),
+      _gdi32("gdi32.dll"),
+      _getCursorPos(_user32.bind<GetCursorPosFn>("GetCursorPos")),
+      _getAsyncKeyState(_user32.bind<GetAsyncKeyStateFn>("GetAsyncKeyState")),
+      _getDc(_user32.bind<GetDcFn>("GetDC")),
+      _releaseDc(_user32.bind<ReleaseDcFn>("ReleaseDC")),
+      _getPixel(_gdi32.bind<GetPixelFn>("GetPixel")),
+      _getSystemMetrics(_user32.bind<GetSystemMetricsFn>("GetSystemMetrics")),
+      _setWindowsHookEx(_user32.bind<SetWindowsHookExFn>("SetWindowsHookExW")),
+      _unhookWindowsHookEx(_user32.bind<UnhookWindowsHookExFn>("UnhookWindowsHookEx")),
+      _callNextHookEx(_user32.bind<CallNextHookExFn>("CallNextHookEx")) {}
 
 WindowsScreenProbe::~WindowsScreenProbe() { dispose(); }
 
 std::optional<ScreenPoint> WindowsScreenProbe::cursorPos() {
   POINT point{};
-  if (getCursorPos_(&point) == 0) return std::nullopt;
+  if (_getCursorPos(&point) == 0) return std::nullopt;
   return ScreenPoint{static_cast<int>(point.x), static_cast<int>(point.y)};
 }
 
 std::optional<PickedColor> WindowsScreenProbe::colorAt(int x, int y) {
-  const HDC dc = screenDc();
+  const HDC dc = _screenDc();
   if (!dc) return std::nullopt;
-  const std::uint32_t color = getPixel_(dc, x, y);
+  const std::uint32_t color = _getPixel(dc, x, y);
   if (color == kInvalidColor) return std::nullopt;
   return decodeColorRef(color);
 }
@@ -56,8 +56,8 @@ std::optional<PickedColor> WindowsScreenProbe::colorAt(int x, int y) {
 bool WindowsScreenProbe::leftButtonDown() {
   // Only the "held now" bit: the low bit means "pressed since the last call" and would make one
   // click look like a press at two samples.
-  const std::int32_t key = primaryButtonKey(buttonsSwapped());
-  return (static_cast<std::uint16_t>(getAsyncKeyState_(key)) & kHeldNow) != 0;
+  const std::int32_t key = primaryButtonKey(_buttonsSwapped());
+  return (static_cast<std::uint16_t>(_getAsyncKeyState(key)) & kHeldNow) != 0;
 }
 
 std::int32_t WindowsScreenProbe::primaryButtonKey(bool swapped) {
@@ -68,64 +68,64 @@ std::uint32_t WindowsScreenProbe::primaryButtonDownMessage(bool swapped) {
   return swapped ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
 }
 
-bool WindowsScreenProbe::buttonsSwapped() const { return getSystemMetrics_(SM_SWAPBUTTON) != 0; }
+bool WindowsScreenProbe::_buttonsSwapped() const { return _getSystemMetrics(SM_SWAPBUTTON) != 0; }
 
 bool WindowsScreenProbe::watchPresses(const ProbeLoop& loop, std::function<void()> onPress) {
-  if (hook_) unhookWindowsHookEx_(std::exchange(hook_, nullptr));
+  if (_hook) _unhookWindowsHookEx(std::exchange(_hook, nullptr));
   if (hookOwner && hookOwner != this) return false;
-  loop_ = loop;
-  onPress_ = std::move(onPress);
+  _loop = loop;
+  _onPress = std::move(onPress);
   hookOwner = this;
-  hook_ = setWindowsHookEx_(WH_MOUSE_LL, &WindowsScreenProbe::onLowLevelMouse, thisModule(), 0);
-  if (hook_) return true;
+  _hook = _setWindowsHookEx(WH_MOUSE_LL, &WindowsScreenProbe::_onLowLevelMouse, thisModule(), 0);
+  if (_hook) return true;
   // Without the hook the samples still see held buttons; short clicks are missed, as before.
   hookOwner = nullptr;
-  onPress_ = nullptr;
-  loop_ = {};
+  _onPress = nullptr;
+  _loop = {};
   return false;
 }
 
-std::vector<ScreenPress> WindowsScreenProbe::takePresses() { return std::exchange(presses_, {}); }
+std::vector<ScreenPress> WindowsScreenProbe::takePresses() { return std::exchange(_presses, {}); }
 
-LRESULT CALLBACK WindowsScreenProbe::onLowLevelMouse(int code, WPARAM message, LPARAM data) {
+LRESULT CALLBACK WindowsScreenProbe::_onLowLevelMouse(int code, WPARAM message, LPARAM data) {
   WindowsScreenProbe* self = hookOwner;
   // Being removed: returning 0 lets the click go on.
   if (!self) return 0;
-  if (code == HC_ACTION && message == primaryButtonDownMessage(self->buttonsSwapped())) {
+  if (code == HC_ACTION && message == primaryButtonDownMessage(self->_buttonsSwapped())) {
     const auto* info = reinterpret_cast<const MSLLHOOKSTRUCT*>(data);
     // Read now, before the click reaches its window and that window redraws under it. Quick
     // enough for the hook's time limit: one pixel.
     ScreenPress press{{static_cast<int>(info->pt.x), static_cast<int>(info->pt.y)},
                       self->colorAt(info->pt.x, info->pt.y)};
-    self->presses_.push_back(press);
+    self->_presses.push_back(press);
     // The controller runs later, from the loop, not inside the system's call to the hook.
-    if (!self->notifying_ && self->loop_.post) {
-      self->notifying_ = true;
-      self->loop_.post([self] {
+    if (!self->_notifying && self->_loop.post) {
+      self->_notifying = true;
+      self->_loop.post([self] {
         if (hookOwner != self) return;
-        self->notifying_ = false;
-        if (self->onPress_ && !self->presses_.empty()) self->onPress_();
+        self->_notifying = false;
+        if (self->_onPress && !self->_presses.empty()) self->_onPress();
       });
     }
   }
-  return self->callNextHookEx_(self->hook_, code, message, data);
+  return self->_callNextHookEx(self->_hook, code, message, data);
 }
 
 void WindowsScreenProbe::dispose() {
-  if (hook_) unhookWindowsHookEx_(std::exchange(hook_, nullptr));
+  if (_hook) _unhookWindowsHookEx(std::exchange(_hook, nullptr));
   if (hookOwner == this) hookOwner = nullptr;
-  onPress_ = nullptr;
-  loop_ = {};
-  presses_.clear();
-  notifying_ = false;
-  if (!dc_) return;
-  releaseDc_(nullptr, dc_);
-  dc_ = nullptr;
+  _onPress = nullptr;
+  _loop = {};
+  _presses.clear();
+  _notifying = false;
+  if (!_dc) return;
+  _releaseDc(nullptr, _dc);
+  _dc = nullptr;
 }
 
-HDC WindowsScreenProbe::screenDc() {
-  if (!dc_) dc_ = getDc_(nullptr);
-  return dc_;
+HDC WindowsScreenProbe::_screenDc() {
+  if (!_dc) _dc = _getDc(nullptr);
+  return _dc;
 }
 
 PickedColor WindowsScreenProbe::decodeColorRef(std::uint32_t colorRef) {

@@ -31,8 +31,8 @@ class WindowsScreenProbe final : public SystemScreenProbe {
   // Removes the mouse hook and releases the screen device context, if held.
   void dispose() override;
 
-  bool holdsDc() const { return dc_ != nullptr; }
-  bool hooked() const { return hook_ != nullptr; }
+  bool holdsDc() const { return _dc != nullptr; }
+  bool hooked() const { return _hook != nullptr; }
 
   // The buttons that are the person's primary one: the physical state and the hook both speak of
   // physical buttons, and a left-handed person has swapped them.
@@ -54,32 +54,32 @@ class WindowsScreenProbe final : public SystemScreenProbe {
   using UnhookWindowsHookExFn = BOOL(WINAPI*)(HHOOK hook);
   using CallNextHookExFn = LRESULT(WINAPI*)(HHOOK hook, std::int32_t code, WPARAM w, LPARAM l);
 
-  static LRESULT CALLBACK onLowLevelMouse(int code, WPARAM message, LPARAM data);
-  bool buttonsSwapped() const;
+  static LRESULT CALLBACK _onLowLevelMouse(int code, WPARAM message, LPARAM data);
+  bool _buttonsSwapped() const;
 
   // The screen's device context, obtained on first need. A failure to get one is not kept, so
   // that one passing failure does not blind the probe for the rest of the session.
-  HDC screenDc();
+  HDC _screenDc();
 
-  korvel::platform::NativeLibrary user32_;
-  korvel::platform::NativeLibrary gdi32_;
-  GetCursorPosFn getCursorPos_;
-  GetAsyncKeyStateFn getAsyncKeyState_;
-  GetDcFn getDc_;
-  ReleaseDcFn releaseDc_;
-  GetPixelFn getPixel_;
-  GetSystemMetricsFn getSystemMetrics_;
-  SetWindowsHookExFn setWindowsHookEx_;
-  UnhookWindowsHookExFn unhookWindowsHookEx_;
-  CallNextHookExFn callNextHookEx_;
-  HDC dc_ = nullptr;
+  korvel::platform::NativeLibrary _user32;
+  korvel::platform::NativeLibrary _gdi32;
+  GetCursorPosFn _getCursorPos;
+  GetAsyncKeyStateFn _getAsyncKeyState;
+  GetDcFn _getDc;
+  ReleaseDcFn _releaseDc;
+  GetPixelFn _getPixel;
+  GetSystemMetricsFn _getSystemMetrics;
+  SetWindowsHookExFn _setWindowsHookEx;
+  UnhookWindowsHookExFn _unhookWindowsHookEx;
+  CallNextHookExFn _callNextHookEx;
+  HDC _dc = nullptr;
 
-  HHOOK hook_ = nullptr;
-  ProbeLoop loop_;
-  std::function<void()> onPress_;
-  std::vector<ScreenPress> presses_;
+  HHOOK _hook = nullptr;
+  ProbeLoop _loop;
+  std::function<void()> _onPress;
+  std::vector<ScreenPress> _presses;
   // Whether a call to tell of presses is already posted and not yet run.
-  bool notifying_ = false;
+  bool _notifying = false;
 };
 
 }  // namespace dapplet
