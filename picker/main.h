@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/src/app/app_providers.h"
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 
 namespace dapplet {
 

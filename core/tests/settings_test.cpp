@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "core/tests/settings_loop.h"
 #include "core/tests/temp_folder.h"
-#include "toolkit/src/async/manual_task_runner.h"
 
 namespace korvel {
 namespace {
@@ -18,22 +18,16 @@ using testing::readBytes;
 using testing::TempFolder;
 using testing::writeBytes;
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public ::testing::Test, protected testing::SettingsLoop {
  protected:
   std::unique_ptr<JsonSettingsService> open(const std::string& folder) {
     return std::make_unique<JsonSettingsService>(folder, ui);
   }
   std::unique_ptr<JsonSettingsService> open() { return open(dir.str()); }
 
-  // Lets the write jobs run and hand their outcomes back, as the UI loop would.
-  void settle(const toolkit::Completion& c) {
-    ASSERT_TRUE(ui->runUntil([&] { return c.isDone(); })) << "write did not complete";
-  }
-
   std::string settingsText() const { return readBytes(dir.path() / "settings.json"); }
 
   TempFolder dir;
-  std::shared_ptr<toolkit::ManualTaskRunner> ui = std::make_shared<toolkit::ManualTaskRunner>();
 };
 
 TEST_F(SettingsTest, CreatesAMissingFolderAndWritesNothingUntilTheFirstChange) {

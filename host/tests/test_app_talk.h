@@ -1,8 +1,8 @@
 #pragma once
 
 // What the hosts' test applications share: lines on standard output, channel calls that report
-// their replies, and the conversation with the window-management plugin that the tool's own
-// start-up has (initialise, wait until ready with the tool's options, then show and focus).
+// their replies, and the conversation with the window plugin that the tool's own start-up has
+// (prepare, apply the tool's options, then show and focus).
 
 #include <cstdint>
 #include <cstdio>
@@ -37,26 +37,24 @@ inline void report(void* method, int ok, const char* result) {
 
 inline void shown(void* method, int ok, const char* result) {
   report(method, ok, result);
-  invoke("korvel/window_manager", "focus", "{}", report);
+  invoke("korvel/window", "focus", "{}", report);
 }
 
 inline void ready(void* method, int ok, const char* result) {
   report(method, ok, result);
-  if (ok) invoke("korvel/window_manager", "show", "{}", shown);
+  if (ok) invoke("korvel/window", "show", "{}", shown);
 }
 
 inline void initialised(void* method, int ok, const char* result) {
   report(method, ok, result);
-  invoke("korvel/window_manager", "waitUntilReadyToShow",
+  invoke("korvel/window", "applyOptions",
          R"({"size":{"width":1100,"height":760},"center":true,)"
          R"("minimumSize":{"width":680,"height":480},)"
          R"("backgroundArgb":0,"skipTaskbar":false,"title":"Dapplet","titleBarStyle":"normal"})",
          ready);
 }
 
-inline void askForTheWindow() {
-  invoke("korvel/window_manager", "ensureInitialized", "{}", initialised);
-}
+inline void askForTheWindow() { invoke("korvel/window", "prepare", "{}", initialised); }
 
 // Reports what both test applications report alike: keys, pointer buttons, the wheel, and new
 // metrics (after which it asks for a frame).

@@ -2,7 +2,7 @@
 
 #include "engine/src/win32/win32_view.h"
 #include "plugins/screen_info/win32/screen_info_plugin.h"
-#include "plugins/window_manager/win32/window_manager_plugin.h"
+#include "plugins/window/win32/window_plugin.h"
 
 EngineHostWindow::EngineHostWindow(const engine::EngineProject& project) : project_(project) {}
 
@@ -22,8 +22,7 @@ bool EngineHostWindow::OnWindowCreated() {
   engine::win32::Win32Engine& running = *viewController_->engine();
   // Screen information first: the window manager's placement may ask it about monitors.
   plugins::win32::RegisterScreenInfoPlugin(*running.registrar(plugins::kScreenInfoPluginName));
-  plugins::win32::RegisterWindowManagerPlugin(
-      *running.registrar(plugins::kWindowManagerPluginName));
+  plugins::win32::RegisterWindowPlugin(*running.registrar(plugins::kWindowPluginName));
 
   AttachContent(engine::win32::ViewWindow(*viewController_->view()));
   // Shown once, with the application's first frame in it, painted before anything else runs.

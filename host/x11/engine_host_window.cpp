@@ -2,8 +2,8 @@
 
 #include "plugins/screen_info/screen_info.h"
 #include "plugins/screen_info/x11/screen_info_plugin.h"
-#include "plugins/window_manager/window_options.h"
-#include "plugins/window_manager/x11/window_manager_plugin.h"
+#include "plugins/window/window_options.h"
+#include "plugins/window/x11/window_plugin.h"
 
 EngineHostWindow::EngineHostWindow(Display* display, engine::x11::RunLoop& loop,
                                    engine::EngineProject project)
@@ -22,7 +22,7 @@ bool EngineHostWindow::OnWindowCreated() {
 
   auto& engine = viewController_->engine();
   plugins::x11::registerScreenInfoPlugin(*engine.registrar(plugins::kScreenInfoPluginName));
-  plugins::x11::registerWindowManagerPlugin(*engine.registrar(plugins::kWindowManagerPluginName));
+  plugins::x11::registerWindowPlugin(*engine.registrar(plugins::kWindowPluginName));
   AttachContent(viewController_->viewWindow());
   // Shown once, with the application's first frame at the window's final size in it.
   engine.afterFirstFrame([this] { ShowNormal(); });

@@ -14,7 +14,7 @@
 
 #include "engine/src/runtime/engine_project.h"
 #include "engine/src/x11/x11_run_loop.h"
-#include "host/x11/arguments.h"
+#include "host/posix/arguments.h"
 #include "host/x11/engine_host_window.h"
 
 namespace {

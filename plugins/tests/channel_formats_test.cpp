@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "plugins/screen_info/screen_info.h"
-#include "plugins/window_manager/window_options.h"
+#include "plugins/window/window_options.h"
 
 namespace plugins {
 namespace {
@@ -19,7 +19,7 @@ TEST(WindowOptionsTest, TravelsAsJsonAndBack) {
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, options);
   EXPECT_FALSE(back->maximumSize);
-  EXPECT_FALSE(back->alwaysOnTop);
+  EXPECT_FALSE(back->keepAbove);
 
   EXPECT_FALSE(WindowOptions::fromJson("[]"));
   EXPECT_FALSE(WindowOptions::fromJson("{\"size\": {\"width\": \"wide\"}}"));

@@ -1,4 +1,4 @@
-#include "plugins/window_manager/window_placement.h"
+#include "plugins/window/window_placement.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 
 #include "core/src/app/app_providers.h"
 #include "toolkit/src/async/future.h"
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 #include "toolkit/src/state/provider.h"
 
 namespace toolkit {
-class Engine;
+class AppLifetime;
 }
 
 namespace korvel {
@@ -24,12 +24,12 @@ class KorvelBootstrap {
  public:
   KorvelBootstrap() = delete;
 
-  // Starts the tool on a running engine: the window set-up through the window-management
-  // channel (any failure of which is ignored), the settings store loaded from the settings
-  // folder, the record and the store as providers ahead of `overrides`, and the frame around
-  // `home`. Completes once the frame runs; fails only when the settings store cannot be made.
-  // What it starts lives until the engine shuts down.
-  static toolkit::Completion run(toolkit::Engine& engine, AppSpec spec, HomeBuilder home,
+  // Starts the tool on the engine of `lifetime`: the window set-up through the window channel
+  // (any failure of which is ignored), the settings store loaded from the settings folder, the
+  // record and the store as providers ahead of `overrides`, and the frame around `home`.
+  // Completes once the frame runs; fails only when the settings store cannot be made. What it
+  // starts belongs to `lifetime`, which takes it down at the engine's shutdown.
+  static toolkit::Completion run(toolkit::AppLifetime& lifetime, AppSpec spec, HomeBuilder home,
                                  std::vector<toolkit::Override> overrides = {});
 
   // The tool's settings folder: KORVEL_DATA_DIR joined with `id` when that variable is set and

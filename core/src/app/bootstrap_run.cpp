@@ -7,50 +7,18 @@
 #include "core/src/app/korvel_app.h"
 #include "core/src/platform/environment.h"
 #include "core/src/services/settings.h"
-#include "plugins/window_manager/window_options.h"
-#include "toolkit/src/core/app.h"
+#include "plugins/window/window_options.h"
+#include "toolkit/src/app/app_lifetime.h"
 #include "toolkit/src/engine/engine.h"
 #include "toolkit/src/engine/engine_task_runner.h"
-#include "toolkit/src/state/provider_container.h"
 
 namespace korvel {
 namespace {
 
-// What start-up leaves running. Torn down when the engine shuts down: the tree first, then the
-// providers (the screen probe lets go of the display), then the store, which finishes its writes.
-struct Running {
-  toolkit::Engine* engine = nullptr;
-  std::shared_ptr<JsonSettingsService> settings;
-  std::unique_ptr<toolkit::ProviderContainer> container;
-  std::unique_ptr<toolkit::App> app;
-};
-
-Running& running() {
-  static Running instance;
-  return instance;
-}
-
-void onEvent(void*, const EngineEvent* event) {
-  if (running().app) running().app->handleEvent(*event);
-}
-
-void onFrame(void*, EngineCanvas* canvas, const EngineViewMetrics* metrics) {
-  if (running().app) running().app->drawFrame(canvas, *metrics);
-}
-
-void onShutdown(void*) {
-  Running& r = running();
-  if (r.app) r.app->shutdown();
-  r.app.reset();
-  if (r.container) r.container->dispose();
-  r.container.reset();
-  r.settings.reset();
-}
-
-toolkit::Future<std::string> callWindowManager(toolkit::Engine& engine, const char* method,
-                                               const std::string& arguments) {
+toolkit::Future<std::string> askWindow(toolkit::Engine& engine, const char* method,
+                                       const std::string& arguments) {
   try {
-    return engine.invokeChannel(plugins::kWindowManagerChannel, method, arguments);
+    return engine.invokeChannel(plugins::kWindowChannel, method, arguments);
   } catch (const std::exception& e) {
     return toolkit::Future<std::string>::failure(e.what());
   }
@@ -68,7 +36,7 @@ plugins::WindowOptions windowOptions(const AppSpec& spec) {
   return options;
 }
 
-// Initialise, claim the one running copy, then apply the options and, once they are, show and
+// Prepare, claim the one running copy, then apply the options and, once they are, show and
 // focus the window. Completes with false when another copy runs (it was brought to the front and
 // this one's window is going), else with true once the options are applied or anything failed.
 toolkit::Future<bool> setUpWindow(toolkit::Engine& engine, const AppSpec& spec) {
@@ -76,26 +44,25 @@ toolkit::Future<bool> setUpWindow(toolkit::Engine& engine, const AppSpec& spec) 
   const std::string options = windowOptions(spec).toJson();
   const std::string claim = nlohmann::json{{"id", spec.id}}.dump();
   auto applyOptions = [&engine, done, options]() mutable {
-    callWindowManager(engine, "waitUntilReadyToShow", options)
-        .then([&engine, done](const auto& ready) mutable {
-          if (!std::holds_alternative<toolkit::AsyncError>(ready)) {
-            // The ready callback: start-up does not wait for it, nor hear of its failures.
-            callWindowManager(engine, "show", "{}").then([&engine](const auto& shown) {
-              if (std::holds_alternative<toolkit::AsyncError>(shown)) return;
-              callWindowManager(engine, "focus", "{}");
-            });
-          }
-          done.succeed(true);
+    askWindow(engine, "applyOptions", options).then([&engine, done](const auto& ready) mutable {
+      if (!std::holds_alternative<toolkit::AsyncError>(ready)) {
+        // The ready callback: start-up does not wait for it, nor hear of its failures.
+        askWindow(engine, "show", "{}").then([&engine](const auto& shown) {
+          if (std::holds_alternative<toolkit::AsyncError>(shown)) return;
+          askWindow(engine, "focus", "{}");
         });
+      }
+      done.succeed(true);
+    });
   };
-  callWindowManager(engine, "ensureInitialized", "{}")
+  askWindow(engine, "prepare", "{}")
       .then([&engine, done, claim, applyOptions](const auto& initialized) mutable {
         if (std::holds_alternative<toolkit::AsyncError>(initialized)) {
           done.succeed(true);
           return;
         }
         // Two copies would each keep their own history and overwrite each other's settings.
-        callWindowManager(engine, "claimSingleInstance", claim)
+        askWindow(engine, "claimSingleInstance", claim)
             .then([done, applyOptions](const auto& claimed) mutable {
               const auto* answer = std::get_if<std::string>(&claimed);
               if (answer && *answer == "false") {
@@ -111,12 +78,14 @@ toolkit::Future<bool> setUpWindow(toolkit::Engine& engine, const AppSpec& spec) 
 
 }  // namespace
 
-toolkit::Completion KorvelBootstrap::run(toolkit::Engine& engine, AppSpec spec, HomeBuilder home,
+toolkit::Completion KorvelBootstrap::run(toolkit::AppLifetime& lifetime, AppSpec spec,
+                                         HomeBuilder home,
                                          std::vector<toolkit::Override> overrides) {
   toolkit::Promise<> started;
+  toolkit::Engine& engine = lifetime.engine();
   auto shared = std::make_shared<AppSpec>(std::move(spec));
   setUpWindow(engine, *shared)
-      .then([&engine, shared, home = std::move(home), overrides = std::move(overrides),
+      .then([&lifetime, &engine, shared, home = std::move(home), overrides = std::move(overrides),
              started](const auto& goOn) mutable {
         const auto* run = std::get_if<bool>(&goOn);
         if (run && !*run) {
@@ -124,8 +93,7 @@ toolkit::Completion KorvelBootstrap::run(toolkit::Engine& engine, AppSpec spec, 
           started.succeed();
           return;
         }
-        Running& r = running();
-        onShutdown(nullptr);  // a previous run on another engine (tests) ends here
+        std::shared_ptr<JsonSettingsService> settings;
         try {
           const auto folder = KorvelBootstrap::settingsFolder(shared->id);
           JsonSettingsService::Options options;
@@ -135,26 +103,23 @@ toolkit::Completion KorvelBootstrap::run(toolkit::Engine& engine, AppSpec spec, 
             options.memoryOnly = platform::preparePrivateFolder(*folder.privateRoot);
           }
           // Loads settings.json here, so that the first frame already has the stored choices.
-          r.settings = std::make_shared<JsonSettingsService>(
+          settings = std::make_shared<JsonSettingsService>(
               folder.path, std::make_shared<toolkit::EngineTaskRunner>(engine), nullptr,
               std::move(options));
         } catch (const std::exception& e) {
           started.fail(std::string("the settings store could not be opened: ") + e.what());
           return;
         }
+        // Let go of after the providers at shutdown, so that it finishes the writes they made.
+        lifetime.keep(settings);
         std::vector<toolkit::Override> all;
         all.push_back(appSpecProvider.overrideWithValue(*shared));
         all.push_back(settingsServiceProvider.overrideWithValue(
-            std::static_pointer_cast<SettingsService>(r.settings)));
+            std::static_pointer_cast<SettingsService>(settings)));
         for (auto& o : overrides) all.push_back(std::move(o));
-        r.engine = &engine;
-        r.container = std::make_unique<toolkit::ProviderContainer>(std::move(all));
-        r.app = std::make_unique<toolkit::App>(engine, *r.container);
-        r.app->run(KorvelApp(toolkit::make<toolkit::Builder>(
-            [home](toolkit::BuildContext& context) { return home(context); })));
-        // The frame's callbacks, wrapped so that shutdown also lets go of the providers and store.
-        static const EngineAppCallbacks callbacks{nullptr, onEvent, onFrame, onShutdown};
-        engine.api().setCallbacks(engine.api().engine, &callbacks);
+        lifetime.run(KorvelApp(toolkit::make<toolkit::Builder>(
+                         [home](toolkit::BuildContext& context) { return home(context); })),
+                     std::move(all));
         started.succeed();
       });
   return started.future();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/src/app/korvel_locale.h"
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 #include "toolkit/src/l10n/locale.h"
 
 namespace korvel {

@@ -5,7 +5,7 @@
 
 #include "core/src/app/app_providers.h"
 #include "core/src/app/korvel_locale.h"
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 
 namespace korvel {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/src/core/engine.h"
+#include "engine/src/core/engine_core.h"
 #include "engine/src/headless/headless_view.h"
 #include "engine/src/runtime/clock.h"
 
@@ -27,7 +27,7 @@ class HeadlessEngine {
   void inject(const EngineEvent& event);
   void resize(double width, double height, double scale);
 
-  Engine& engine() { return engine_; }
+  EngineCore& engine() { return engine_; }
   HeadlessView& view() { return view_; }
   FakeClock& clock() { return clock_; }
   const Framebuffer& framebuffer() const { return engine_.framebuffer(); }
@@ -35,7 +35,7 @@ class HeadlessEngine {
  private:
   FakeClock clock_;
   HeadlessView view_;
-  Engine engine_;
+  EngineCore engine_;
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/src/win32/win32_engine_host.h"
 
-#include "engine/src/core/engine.h"
+#include "engine/src/core/engine_core.h"
 #include "engine/src/win32/win32_output.h"
 #include "engine/src/win32/win32_run_loop.h"
 #include "engine/src/win32/win32_system_settings.h"
@@ -75,7 +75,7 @@ bool Win32Engine::start(int width, int height) {
     stop();
     return false;
   }
-  core_ = std::make_unique<Engine>(clock_, *view_, nullptr);
+  core_ = std::make_unique<EngineCore>(clock_, *view_, nullptr);
   core_->setPresentedHook([this] { framePresented(); });
   view_->setEngine(core_.get());
   loop_ = std::make_unique<RunLoop>(core_->tasks());
@@ -109,20 +109,12 @@ void Win32Engine::setNextFrameCallback(std::function<void()> callback) {
 }
 
 void Win32Engine::afterFirstFrame(std::function<void()> callback) {
-  if (firstFrameOut_) {
-    callback();
-    return;
-  }
-  firstFrameWaiters_.push_back(std::move(callback));
+  firstFrame_.then(std::move(callback));
 }
 
 void Win32Engine::framePresented() {
   // Sizes set on a hidden window reach the view at once, so the first frame has the right one.
-  if (firstFrameOut_) return;
-  firstFrameOut_ = true;
-  auto waiters = std::move(firstFrameWaiters_);
-  firstFrameWaiters_.clear();
-  for (auto& waiter : waiters) waiter();
+  firstFrame_.arrived();
 }
 
 void Win32Engine::reloadFonts() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/src/core/first_frame.h"
 #include "engine/src/runtime/clock.h"
 #include "engine/src/runtime/engine_project.h"
 
@@ -19,7 +20,7 @@
 
 namespace engine {
 class ChannelRegistry;
-class Engine;
+class EngineCore;
 class TaskQueue;
 }  // namespace engine
 
@@ -86,7 +87,7 @@ class Win32Engine {
   void reloadFonts();
 
   bool running() const { return core_ != nullptr; }
-  Engine* core() { return core_.get(); }
+  EngineCore* core() { return core_.get(); }
   Win32View* view() { return view_.get(); }
   // Why the last start failed.
   const std::string& startError() const { return startError_; }
@@ -102,12 +103,11 @@ class Win32Engine {
   void framePresented();
 
   EngineProject project_;
-  std::vector<std::function<void()>> firstFrameWaiters_;
-  bool firstFrameOut_ = false;
+  FirstFrame firstFrame_;
   SystemClock clock_;
   std::string startError_;
   std::unique_ptr<Win32View> view_;
-  std::unique_ptr<Engine> core_;
+  std::unique_ptr<EngineCore> core_;
   std::unique_ptr<RunLoop> loop_;
   // Registration order is the order in which plugins see messages.
   std::vector<std::unique_ptr<Win32PluginRegistrar>> registrars_;

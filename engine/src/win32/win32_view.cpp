@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/src/base/win32/wide.h"
-#include "engine/src/core/engine.h"
+#include "engine/src/core/engine_core.h"
 #include "engine/src/win32/win32_clipboard.h"
 #include "engine/src/win32/win32_dpi.h"
 #include "engine/src/win32/win32_keys.h"

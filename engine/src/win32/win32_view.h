@@ -7,7 +7,7 @@
 #include "engine/src/core/view_backend.h"
 
 namespace engine {
-class Engine;
+class EngineCore;
 }
 
 namespace engine::win32 {
@@ -26,7 +26,7 @@ class Win32View final : public ViewBackend {
   bool valid() const { return window_ != nullptr; }
   HWND window() const { return window_; }
   // Where input and size changes go; none until the engine exists.
-  void setEngine(Engine* engine) { engine_ = engine; }
+  void setEngine(EngineCore* engine) { engine_ = engine; }
   // The monitor's DPI changed (the top-level window was told).
   void setDpi(unsigned dpi);
   unsigned dpi() const { return dpi_; }
@@ -53,7 +53,7 @@ class Win32View final : public ViewBackend {
   void dispatch(const EngineEvent& event);
 
   HWND window_ = nullptr;
-  Engine* engine_ = nullptr;
+  EngineCore* engine_ = nullptr;
   int width_ = 0;
   int height_ = 0;
   unsigned dpi_ = 96;

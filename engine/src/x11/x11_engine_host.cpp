@@ -2,7 +2,7 @@
 
 #include <X11/Xatom.h>
 
-#include "engine/src/core/engine.h"
+#include "engine/src/core/engine_core.h"
 #include "engine/src/x11/x11_appearance.h"
 #include "engine/src/x11/x11_clipboard.h"
 #include "engine/src/x11/x11_resources.h"
@@ -65,15 +65,11 @@ Window X11Engine::topLevelWindow() const {
 }
 
 void X11Engine::afterFirstFrame(std::function<void()> callback) {
-  if (firstFrameOut_) {
-    callback();
-    return;
-  }
-  firstFrameWaiters_.push_back(std::move(callback));
+  firstFrame_.then(std::move(callback));
 }
 
 void X11Engine::framePresented() {
-  if (firstFrameOut_) return;
+  if (firstFrame_.out()) return;
   // The application's start-up resizes the window before its first frame, and the view follows
   // a moment later: a frame of the old size would show the window with the wrong picture.
   const Window top = topLevelWindow();
@@ -87,10 +83,7 @@ void X11Engine::framePresented() {
     XFlush(display_);
     return;
   }
-  firstFrameOut_ = true;
-  auto waiters = std::move(firstFrameWaiters_);
-  firstFrameWaiters_.clear();
-  for (auto& waiter : waiters) waiter();
+  firstFrame_.arrived();
 }
 
 void X11Engine::reloadFonts() {
@@ -119,7 +112,7 @@ bool X11Engine::start(Display* display, RunLoop& loop, int width, int height) {
     startError_ = "the display's visual cannot show the engine's frames";
     return false;
   }
-  core_ = std::make_unique<Engine>(clock_, *view_, nullptr);
+  core_ = std::make_unique<EngineCore>(clock_, *view_, nullptr);
   core_->setPresentedHook([this] { framePresented(); });
   view_->setEngine(core_.get());
   view_->setRunLoop(&loop);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/src/core/first_frame.h"
 #include "engine/src/runtime/clock.h"
 #include "engine/src/runtime/engine_project.h"
 
@@ -18,7 +19,7 @@
 
 namespace engine {
 class ChannelRegistry;
-class Engine;
+class EngineCore;
 class TaskQueue;
 }  // namespace engine
 
@@ -84,7 +85,7 @@ class X11Engine {
   void reloadFonts();
 
   bool running() const { return core_ != nullptr; }
-  Engine* core() { return core_.get(); }
+  EngineCore* core() { return core_.get(); }
   X11View* view() { return view_.get(); }
   // Why the last start failed.
   const std::string& startError() const { return startError_; }
@@ -105,15 +106,14 @@ class X11Engine {
   RunLoop* loop_ = nullptr;
   std::string startError_;
   std::function<void(bool)> appearanceChanged_;
-  std::vector<std::function<void()>> firstFrameWaiters_;
-  bool firstFrameOut_ = false;
+  FirstFrame firstFrame_;
   // Destroyed bottom up: the application shuts down while the plugins and the view still serve
   // it, then the plugins go, then the view and the services behind it.
   std::unique_ptr<Appearance> appearance_;
   std::unique_ptr<Clipboard> clipboard_;
   std::unique_ptr<X11View> view_;
   std::map<std::string, std::unique_ptr<X11PluginRegistrar>> registrars_;
-  std::unique_ptr<Engine> core_;
+  std::unique_ptr<EngineCore> core_;
 };
 
 // Owns a running engine and its view.

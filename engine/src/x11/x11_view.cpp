@@ -6,11 +6,12 @@
 
 #include <cstring>
 
-#include "engine/src/core/engine.h"
+#include "engine/src/core/engine_core.h"
+#include "engine/src/posix/posix_locale.h"
+#include "engine/src/text/utf8.h"
 #include "engine/src/x11/x11_appearance.h"
 #include "engine/src/x11/x11_clipboard.h"
 #include "engine/src/x11/x11_keys.h"
-#include "engine/src/x11/x11_locale.h"
 #include "engine/src/x11/x11_run_loop.h"
 
 namespace engine::x11 {
@@ -23,26 +24,6 @@ constexpr double kWheelStep = 48;
 constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
                             ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             EnterWindowMask | LeaveWindowMask | FocusChangeMask;
-
-std::string utf8For(uint32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -173,7 +154,7 @@ void X11View::unwatchDescriptor(int fd) {
 
 bool X11View::prefersDark() const { return appearance_.prefersDark(); }
 
-std::string X11View::systemLocale() const { return systemLocaleTag(); }
+std::string X11View::systemLocale() const { return posix::systemLocaleTag(); }
 
 void X11View::writeOutput(int stream, const std::string& text) {
   const int fd = stream == 2 ? STDERR_FILENO : STDOUT_FILENO;
@@ -348,7 +329,7 @@ void X11View::sendText(XKeyEvent& key, unsigned long keysym) {
     KeySym sym = NoSymbol;
     char ignored[8];
     XLookupString(&key, ignored, sizeof ignored, &sym, nullptr);
-    if (const uint32_t c = codePointForKeysym(sym != NoSymbol ? sym : keysym)) text = utf8For(c);
+    if (const uint32_t c = codePointForKeysym(sym != NoSymbol ? sym : keysym)) appendUtf8(text, c);
   }
   // Control characters (Enter, Tab, Backspace, Escape, Delete) arrive as keys only.
   std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });

@@ -10,7 +10,7 @@
 #include "engine/src/x11/x11_presenter.h"
 
 namespace engine {
-class Engine;
+class EngineCore;
 }
 
 namespace engine::x11 {
@@ -33,7 +33,7 @@ class X11View final : public ViewBackend {
   X11View& operator=(const X11View&) = delete;
 
   Window window() const { return window_; }
-  void setEngine(Engine* engine) { engine_ = engine; }
+  void setEngine(EngineCore* engine) { engine_ = engine; }
   // The loop that watches the application's descriptors; none until the engine starts.
   void setRunLoop(RunLoop* loop) { loop_ = loop; }
   // Events whose window is the view's; true when it was one.
@@ -80,7 +80,7 @@ class X11View final : public ViewBackend {
   bool exposed_ = false;
   Clipboard& clipboard_;
   const Appearance& appearance_;
-  Engine* engine_ = nullptr;
+  EngineCore* engine_ = nullptr;
   RunLoop* loop_ = nullptr;
   int width_, height_;  // physical pixels
   double scale_;

@@ -1,4 +1,4 @@
-#include "engine/src/core/engine.h"
+#include "engine/src/core/engine_core.h"
 
 #include <gtest/gtest.h>
 
@@ -256,14 +256,14 @@ TEST(EngineTextTest, AnEngineWithoutReadableDataDoesNotStart) {
 
   HeadlessView view(10, 10, 1);
   FakeClock clock;
-  Engine engine(clock, view, nullptr);
+  EngineCore engine(clock, view, nullptr);
   std::string error;
   EXPECT_FALSE(engine.start(EngineProject::fromFolder(root / "data"), &error));
   EXPECT_NE(error.find("engine.dat"), std::string::npos) << error;
 
   copyFile("data/engine.dat", root / "data" / "engine.dat");
   {
-    Engine second(clock, view, nullptr);
+    EngineCore second(clock, view, nullptr);
     // The test library's entry answers its argument count (0) times 100 plus 0: it starts.
     EXPECT_TRUE(second.start(EngineProject::fromFolder(root / "data"), &error)) << error;
   }

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/src/core/engine.h"
+#include "engine/src/core/engine_core.h"
 #include "engine/src/runtime/clock.h"
 #include "engine/src/win32/win32_clipboard.h"
 #include "engine/src/win32/win32_keys.h"
@@ -151,7 +151,7 @@ class ViewFixture : public ::testing::Test {
     GetClientRect(top_, &area);
     view_ = std::make_unique<Win32View>(area.right, area.bottom);
     ASSERT_TRUE(view_->valid());
-    engine_ = std::make_unique<Engine>(clock_, *view_, nullptr);
+    engine_ = std::make_unique<EngineCore>(clock_, *view_, nullptr);
     view_->setEngine(engine_.get());
     loop_ = std::make_unique<RunLoop>(engine_->tasks());
     std::string error;
@@ -188,7 +188,7 @@ class ViewFixture : public ::testing::Test {
   RecordingApp app_;
   HWND top_ = nullptr;
   std::unique_ptr<Win32View> view_;
-  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<EngineCore> engine_;
   std::unique_ptr<RunLoop> loop_;
 };
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "engine/src/posix/posix_locale.h"
 #include "engine/src/x11/x11_clipboard.h"
-#include "engine/src/x11/x11_locale.h"
 #include "engine/src/x11/x11_resources.h"
 
 namespace engine::x11 {
@@ -48,7 +48,7 @@ TEST(X11LocaleTest, TagsFromPosixNames) {
       {"C.UTF-8", ""},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(localeTagFromPosix(c.name), c.tag) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(posix::localeTagFromPosix(c.name), c.tag) << c.name;
 }
 
 TEST(X11LocaleTest, FirstSetVariableDecides) {
@@ -56,14 +56,14 @@ TEST(X11LocaleTest, FirstSetVariableDecides) {
   setenv("LC_ALL", "", 1);
   setenv("LC_MESSAGES", "fr_FR.UTF-8", 1);
   setenv("LANG", "de_DE.UTF-8", 1);
-  EXPECT_EQ(systemLocaleTag(), "fr-FR");
+  EXPECT_EQ(posix::systemLocaleTag(), "fr-FR");
   setenv("LC_ALL", "ko_KR.UTF-8", 1);
-  EXPECT_EQ(systemLocaleTag(), "ko-KR");
+  EXPECT_EQ(posix::systemLocaleTag(), "ko-KR");
   unsetenv("LC_ALL");
   unsetenv("LC_MESSAGES");
-  EXPECT_EQ(systemLocaleTag(), "de-DE");
+  EXPECT_EQ(posix::systemLocaleTag(), "de-DE");
   unsetenv("LANG");
-  EXPECT_EQ(systemLocaleTag(), "");
+  EXPECT_EQ(posix::systemLocaleTag(), "");
 }
 
 TEST(X11ClipboardTest, Latin1ForTheStringTarget) {

@@ -121,9 +121,9 @@ check "outer size 1100 x 760, centred on the work area" \
   equals "$(probe rect Dapplet)" "rect 410 160 1100 760 visible 1"
 check "minimum size 680 x 480 through WM_GETMINMAXINFO" equals "$(probe minmax Dapplet)" "min 680 480"
 check "the window keeps its taskbar button" equals "$(probe exstyle Dapplet)" "taskbar 1"
-check "waitUntilReadyToShow answered after the options were applied, then show and focus" \
-  equals "$(grep -E '^reply (waitUntilReadyToShow|show|focus) ' "$work/startup.out" | tr '\n' '|')" \
-  "reply waitUntilReadyToShow ok null|reply show ok null|reply focus ok null|"
+check "applyOptions answered after the options were applied, then show and focus" \
+  equals "$(grep -E '^reply (applyOptions|show|focus) ' "$work/startup.out" | tr '\n' '|')" \
+  "reply applyOptions ok null|reply show ok null|reply focus ok null|"
 check "with no app theme setting the title bar is left alone" equals "$(dark_mode_calls startup)" 0
 check "screen information lists the monitor" \
   wait_for "$work/startup.out" '^reply getDisplays ok \[\{"bounds":\{"height":1080,"width":1920' 1

@@ -8,8 +8,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -24,39 +26,42 @@ std::string ClassName(Display* display, Window window) {
   return name;
 }
 
-std::string Title(Display* display, Window window) {
+// The property's items as read, nothing when the window has none of that type.
+std::vector<unsigned char> Property(Display* display, Window window, const char* name, long items,
+                                    Atom wanted, int* format, unsigned long* count) {
   Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
+  unsigned long after = 0;
   unsigned char* data = nullptr;
-  std::string title;
-  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256,
-                         False, AnyPropertyType, &type, &format, &count, &after,
-                         &data) == Success &&
+  std::vector<unsigned char> bytes;
+  *count = 0;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, items, False,
+                         wanted, &type, format, count, &after, &data) == Success &&
       data) {
-    title.assign(reinterpret_cast<char*>(data), count);
+    const size_t itemSize = *format == 32 ? sizeof(long) : static_cast<size_t>(*format / 8);
+    bytes.assign(data, data + *count * itemSize);
     XFree(data);
   }
-  return title;
+  return bytes;
+}
+
+std::string Title(Display* display, Window window) {
+  int format = 0;
+  unsigned long count = 0;
+  const auto bytes =
+      Property(display, window, "_NET_WM_NAME", 256, AnyPropertyType, &format, &count);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::string FrameExtents(Display* display, Window window) {
-  Atom type = None;
   int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::string extents = "0,0,0,0";
-  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4,
-                         False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-      data) {
-    if (count == 4) {
-      const long* v = reinterpret_cast<const long*>(data);
-      extents = std::to_string(v[0]) + "," + std::to_string(v[1]) + "," + std::to_string(v[2]) +
-                "," + std::to_string(v[3]);
-    }
-    XFree(data);
-  }
-  return extents;
+  unsigned long count = 0;
+  const auto bytes =
+      Property(display, window, "_NET_FRAME_EXTENTS", 4, XA_CARDINAL, &format, &count);
+  if (count != 4) return "0,0,0,0";
+  long v[4];
+  std::memcpy(v, bytes.data(), sizeof v);
+  return std::to_string(v[0]) + "," + std::to_string(v[1]) + "," + std::to_string(v[2]) + "," +
+         std::to_string(v[3]);
 }
 
 bool WritePpm(const char* path, XImage* image) {

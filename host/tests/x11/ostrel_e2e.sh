@@ -171,11 +171,11 @@ EOF
 }
 
 has_above() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
-case_always_on_top() {
+case_keep_above() {
   start_and_settle
   has_above "$wid" && fail "on top before it was asked"
   xdotool key t
-  wait_said "reply setAlwaysOnTop ok null"
+  wait_said "reply setKeepAbove ok null"
   wait_for 5 has_above "$wid" || fail "the window manager did not put it on top"
   xdotool key t
   wait_for 5 eval "! has_above $wid" || fail "still on top after turning it off"

@@ -7,7 +7,7 @@
 #include "picker/src/di.h"
 #include "picker/src/l10n/app_strings.h"
 #include "picker/src/l10n/screen_access_strings.h"
-#include "plugins/window_manager/window_options.h"
+#include "plugins/window/window_options.h"
 #include "toolkit/src/core/app.h"
 #include "toolkit/src/core/focus.h"
 #include "toolkit/src/engine/engine.h"
@@ -289,7 +289,7 @@ class PickerViewState final : public toolkit::State<PickerView> {
     setState([&] { _keepOnTop = value; });
     try {
       // The outcome is not looked at: a window that cannot stay on top leaves the switch as set.
-      context().app().engine().invokeChannel(plugins::kWindowManagerChannel, "setAlwaysOnTop",
+      context().app().engine().invokeChannel(plugins::kWindowChannel, "setKeepAbove",
                                              value ? R"({"value":true})" : R"({"value":false})");
     } catch (const std::exception&) {
     }

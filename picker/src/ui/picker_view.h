@@ -3,7 +3,7 @@
 #include <chrono>
 #include <memory>
 
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 
 namespace dapplet {
 

@@ -363,12 +363,12 @@ TEST_F(PickerViewTest, TheFailureNoticeAppearingKeepsTheSwatchAnimationAndTheSel
 TEST_F(PickerViewTest, TheKeepOnTopSwitchAsksTheWindowAndSwallowsAFailure) {
   auto* fake = app->fakeEngine();
   if (fake == nullptr) GTEST_SKIP() << "channel calls are seen on the fake engine only";
-  fake->answer("korvel/window_manager", "setAlwaysOnTop", false, "no window manager");
+  fake->answer("korvel/window", "setKeepAbove", false, "no window manager");
   app->tester.tap(app->tester.findText("Keep on top"));
   app->tester.tap(app->tester.findText("Keep on top"));
   std::vector<std::string> asked;
   for (const auto& call : fake->channelCalls()) {
-    if (call.method == "setAlwaysOnTop") asked.push_back(call.arguments);
+    if (call.method == "setKeepAbove") asked.push_back(call.arguments);
   }
   EXPECT_EQ(asked, (std::vector<std::string>{R"({"value":true})", R"({"value":false})"}));
 }

@@ -9,7 +9,8 @@
 #include "core/src/app/bootstrap.h"
 #include "core/tests/temp_folder.h"
 #include "picker/main.h"
-#include "plugins/window_manager/window_options.h"
+#include "plugins/window/window_options.h"
+#include "toolkit/src/app/app_lifetime.h"
 #include "toolkit/src/engine/engine.h"
 #include "toolkit/tests/harness/fake_engine.h"
 
@@ -38,14 +39,15 @@ class StartupTest : public ::testing::Test {
   // Start-up, with the channel answers delivered as the run loop would.
   toolkit::Completion start() {
     toolkit::Completion started = korvel::KorvelBootstrap::run(
-        *engine, kDappletSpec, [](toolkit::BuildContext&) { return toolkit::make<DappletHome>(); });
+        *lifetime, kDappletSpec,
+        [](toolkit::BuildContext&) { return toolkit::make<DappletHome>(); });
     fake->runDue();
     return started;
   }
   std::vector<std::string> windowRequests() const {
     std::vector<std::string> methods;
     for (const auto& call : fake->channelCalls()) {
-      if (call.channel == plugins::kWindowManagerChannel) methods.push_back(call.method);
+      if (call.channel == plugins::kWindowChannel) methods.push_back(call.method);
     }
     return methods;
   }
@@ -60,6 +62,7 @@ class StartupTest : public ::testing::Test {
   std::unique_ptr<toolkit::testing::FakeEngine> fake =
       std::make_unique<toolkit::testing::FakeEngine>(1100, 760);
   std::unique_ptr<toolkit::Engine> engine = std::make_unique<toolkit::Engine>(fake->api());
+  std::unique_ptr<toolkit::AppLifetime> lifetime = std::make_unique<toolkit::AppLifetime>(*engine);
 
  public:
   ~StartupTest() override {
@@ -71,8 +74,8 @@ TEST_F(StartupTest, SetsUpTheWindowThenRunsTheFrameWithTheStoredSettingsOnTheFir
   const toolkit::Completion started = start();
   ASSERT_TRUE(started.isDone());
   EXPECT_FALSE(started.failed());
-  EXPECT_EQ(windowRequests(), (std::vector<std::string>{"ensureInitialized", "claimSingleInstance",
-                                                        "waitUntilReadyToShow", "show", "focus"}));
+  EXPECT_EQ(windowRequests(), (std::vector<std::string>{"prepare", "claimSingleInstance",
+                                                        "applyOptions", "show", "focus"}));
   EXPECT_EQ(fake->channelCalls()[1].arguments, R"({"id":"dapplet"})");
   const auto options = plugins::WindowOptions::fromJson(fake->channelCalls()[2].arguments);
   ASSERT_TRUE(options);
@@ -83,7 +86,7 @@ TEST_F(StartupTest, SetsUpTheWindowThenRunsTheFrameWithTheStoredSettingsOnTheFir
   EXPECT_EQ(options->backgroundArgb, 0u);
   EXPECT_EQ(options->skipTaskbar, false);
   EXPECT_EQ(options->titleBarStyle, "normal");
-  EXPECT_FALSE(options->alwaysOnTop);
+  EXPECT_FALSE(options->keepAbove);
 
   ASSERT_TRUE(fake->drawFrameIfRequested());
   EXPECT_TRUE(painted("Dapplet"));
@@ -93,40 +96,39 @@ TEST_F(StartupTest, SetsUpTheWindowThenRunsTheFrameWithTheStoredSettingsOnTheFir
 }
 
 TEST_F(StartupTest, WithoutTheWindowPluginTheFrameStillStartsWithTheStoredSettings) {
-  fake->answer(plugins::kWindowManagerChannel, "ensureInitialized", false,
-               "No implementation found for korvel/window_manager");
+  fake->answer(plugins::kWindowChannel, "prepare", false,
+               "No implementation found for korvel/window");
   const toolkit::Completion started = start();
   ASSERT_TRUE(started.isDone());
   EXPECT_FALSE(started.failed());
-  EXPECT_EQ(windowRequests(), std::vector<std::string>{"ensureInitialized"});
+  EXPECT_EQ(windowRequests(), std::vector<std::string>{"prepare"});
   ASSERT_TRUE(fake->drawFrameIfRequested());
   EXPECT_TRUE(painted("v0.1.0"));
   EXPECT_TRUE(painted("Aufgenommene Farben")) << "German, as stored";
 }
 
 TEST_F(StartupTest, AFailedOptionRequestSkipsTheReadyCallbackOnly) {
-  fake->answer(plugins::kWindowManagerChannel, "waitUntilReadyToShow", false, "no screen");
+  fake->answer(plugins::kWindowChannel, "applyOptions", false, "no screen");
   EXPECT_FALSE(start().failed());
-  EXPECT_EQ(windowRequests(), (std::vector<std::string>{"ensureInitialized", "claimSingleInstance",
-                                                        "waitUntilReadyToShow"}));
+  EXPECT_EQ(windowRequests(),
+            (std::vector<std::string>{"prepare", "claimSingleInstance", "applyOptions"}));
   EXPECT_TRUE(fake->drawFrameIfRequested());
 }
 
 TEST_F(StartupTest, WhenAnotherCopyRunsTheFrameNeverStarts) {
-  fake->answer(plugins::kWindowManagerChannel, "claimSingleInstance", true, "false");
+  fake->answer(plugins::kWindowChannel, "claimSingleInstance", true, "false");
   const toolkit::Completion started = start();
   ASSERT_TRUE(started.isDone());
   EXPECT_FALSE(started.failed());
-  EXPECT_EQ(windowRequests(),
-            (std::vector<std::string>{"ensureInitialized", "claimSingleInstance"}));
+  EXPECT_EQ(windowRequests(), (std::vector<std::string>{"prepare", "claimSingleInstance"}));
   EXPECT_FALSE(fake->drawFrameIfRequested()) << "no frame: the window is closed unseen";
 }
 
 TEST_F(StartupTest, AClaimThePluginCannotAnswerStillStarts) {
-  fake->answer(plugins::kWindowManagerChannel, "claimSingleInstance", false, "unknown method");
+  fake->answer(plugins::kWindowChannel, "claimSingleInstance", false, "unknown method");
   EXPECT_FALSE(start().failed());
-  EXPECT_EQ(windowRequests(), (std::vector<std::string>{"ensureInitialized", "claimSingleInstance",
-                                                        "waitUntilReadyToShow", "show", "focus"}));
+  EXPECT_EQ(windowRequests(), (std::vector<std::string>{"prepare", "claimSingleInstance",
+                                                        "applyOptions", "show", "focus"}));
   EXPECT_TRUE(fake->drawFrameIfRequested());
 }
 

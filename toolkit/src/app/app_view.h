@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 #include "toolkit/src/l10n/locale.h"
 #include "toolkit/src/theme/theme_data.h"
 #include "toolkit/src/theme/theme_mode.h"

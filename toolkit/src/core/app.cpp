@@ -52,27 +52,10 @@ ViewPtr IgnorePointer(ViewPtr child) { return make<IgnorePointerView>(std::move(
 
 App::App(Engine& engine, ProviderContainer& container) : engine_(engine), container_(container) {}
 
-App::~App() {
-  shutdown();
-  // The engine may outlive us: it must not call back into a destroyed application.
-  if (rootView_) {
-    EngineAppCallbacks none{};
-    engine_.api().setCallbacks(engine_.api().engine, &none);
-  }
-}
+App::~App() { shutdown(); }
 
 void App::run(ViewPtr root) {
   rootView_ = std::move(root);
-  EngineAppCallbacks callbacks{};
-  callbacks.data = this;
-  callbacks.onEvent = [](void* data, const EngineEvent* event) {
-    static_cast<App*>(data)->handleEvent(*event);
-  };
-  callbacks.onFrame = [](void* data, EngineCanvas* canvas, const EngineViewMetrics* metrics) {
-    static_cast<App*>(data)->drawFrame(canvas, *metrics);
-  };
-  callbacks.onShutdown = [](void* data) { static_cast<App*>(data)->shutdown(); };
-  engine_.api().setCallbacks(engine_.api().engine, &callbacks);
   markNeedsBuild();
 }
 

@@ -28,7 +28,8 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // Takes over the engine's callbacks and asks for the first frame.
+  // Asks for the first frame of `root`. The engine's callbacks reach the tree through its
+  // AppLifetime, which owns it.
   void run(ViewPtr root);
 
   Engine& engine() const { return engine_; }

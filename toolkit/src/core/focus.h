@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "toolkit/src/core/events.h"
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 
 namespace toolkit {
 

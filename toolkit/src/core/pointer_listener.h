@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "toolkit/src/core/events.h"
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 
 namespace toolkit {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "toolkit/src/state/element.h"
+#include "toolkit/src/state/provider_element.h"
 
 namespace toolkit {
 

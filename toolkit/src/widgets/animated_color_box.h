@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "toolkit/src/color/color.h"
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 
 namespace toolkit {
 

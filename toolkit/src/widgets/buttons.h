@@ -5,7 +5,7 @@
 #include <string>
 
 #include "toolkit/src/color/color.h"
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 #include "toolkit/src/icons/icons.h"
 
 namespace toolkit {

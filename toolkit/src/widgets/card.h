@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 
 namespace toolkit {
 

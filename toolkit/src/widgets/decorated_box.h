@@ -4,7 +4,7 @@
 
 #include "toolkit/src/color/color.h"
 #include "toolkit/src/core/paint.h"
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 
 namespace toolkit {
 

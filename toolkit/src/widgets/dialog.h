@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 #include "toolkit/src/widgets/overlay.h"
 
 namespace toolkit {

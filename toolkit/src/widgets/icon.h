@@ -1,7 +1,7 @@
 #pragma once
 
 #include "toolkit/src/color/color.h"
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 #include "toolkit/src/icons/icons.h"
 
 namespace toolkit {

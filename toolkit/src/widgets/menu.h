@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "toolkit/src/core/geometry.h"
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 #include "toolkit/src/icons/icons.h"
 #include "toolkit/src/widgets/overlay.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "toolkit/src/core/geometry.h"
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 
 namespace toolkit {
 

@@ -5,7 +5,7 @@
 
 #include "toolkit/src/color/color.h"
 #include "toolkit/src/core/focus.h"
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 
 namespace toolkit {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "toolkit/src/core/text_style.h"
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 #include "toolkit/src/engine/paragraph.h"
 
 namespace toolkit {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 
 namespace toolkit {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "toolkit/src/core/app.h"
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 #include "toolkit/src/state/provider_container.h"
 #include "toolkit/src/widgets/flex.h"
 #include "toolkit/src/widgets/text.h"

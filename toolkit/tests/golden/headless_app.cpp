@@ -17,7 +17,7 @@ HeadlessApp::HeadlessApp(ViewPtr root, double width, double height, bool dark,
                          std::vector<Override> overrides)
     : root_(std::move(root)),
       headless_(width, height, 1, realTextServices()),
-      container_(std::move(overrides)) {
+      overrides_(std::move(overrides)) {
   headless_.view().dark = dark;
   starting_ = this;
   headless_.start(&HeadlessApp::entry);
@@ -26,15 +26,15 @@ HeadlessApp::HeadlessApp(ViewPtr root, double width, double height, bool dark,
 }
 
 HeadlessApp::~HeadlessApp() {
-  app_.reset();
+  lifetime_.reset();
   engine_.reset();
 }
 
 int HeadlessApp::entry(const EngineAppApi* api, int, const char* const*) {
   HeadlessApp* self = starting_;
   self->engine_ = std::make_unique<Engine>(*api);
-  self->app_ = std::make_unique<App>(*self->engine_, self->container_);
-  self->app_->run(self->root_);
+  self->lifetime_ = std::make_unique<AppLifetime>(*self->engine_);
+  self->lifetime_->run(self->root_, std::move(self->overrides_));
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/src/headless/headless_engine.h"
+#include "toolkit/src/app/app_lifetime.h"
 #include "toolkit/src/core/app.h"
 #include "toolkit/src/engine/engine.h"
 #include "toolkit/src/state/provider_container.h"
@@ -22,7 +23,7 @@ class HeadlessApp {
   ~HeadlessApp();
 
   engine::HeadlessEngine& headless() { return headless_; }
-  App& app() { return *app_; }
+  App& app() { return lifetime_->app(); }
   const engine::Framebuffer& framebuffer() const { return headless_.framebuffer(); }
   void advanceMillis(int ms) { headless_.advance(static_cast<std::int64_t>(ms) * 1000, 16'000); }
   void moveTo(float x, float y);
@@ -38,9 +39,9 @@ class HeadlessApp {
 
   ViewPtr root_;
   engine::HeadlessEngine headless_;
+  std::vector<Override> overrides_;
   std::unique_ptr<Engine> engine_;
-  ProviderContainer container_;
-  std::unique_ptr<App> app_;
+  std::unique_ptr<AppLifetime> lifetime_;
 };
 
 // Compares a frame with the golden image `name` in `goldenDir`, allowing a sliver of

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "toolkit/tests/harness/canvas_recorder.h"
+
 namespace toolkit::testing {
 
 namespace {
@@ -21,6 +23,12 @@ struct FakeCanvas {
 FakeCanvas& fake(EngineCanvas* c) { return *reinterpret_cast<FakeCanvas*>(c); }
 
 std::vector<CanvasOp>& ops(EngineCanvas* c) { return *reinterpret_cast<FakeCanvas*>(c)->ops; }
+
+// The fake draws nothing: the recorded calls are its frame.
+struct Recorder {
+  static void record(EngineCanvas* c, CanvasOp op) { ops(c).push_back(std::move(op)); }
+  static const EngineAppApi* next() { return nullptr; }
+};
 
 // Decodes one UTF-8 code point at `i`, advancing it.
 char32_t decode(const std::string& s, std::size_t& i) {
@@ -163,52 +171,7 @@ FakeEngine::FakeEngine(double width, double height) {
   api_.cancelTimer = [](EngineHandle* h, std::uint64_t id) { self(h).timers_.erase(id); };
   api_.requestFrame = [](EngineHandle* h) { self(h).frameRequested_ = true; };
 
-  api_.save = [](EngineCanvas* c) { ops(c).push_back({.kind = "save"}); };
-  api_.saveLayer = [](EngineCanvas* c, float opacity) {
-    ops(c).push_back({.kind = "saveLayer", .opacity = opacity});
-  };
-  api_.restore = [](EngineCanvas* c) { ops(c).push_back({.kind = "restore"}); };
-  api_.translate = [](EngineCanvas* c, float dx, float dy) {
-    ops(c).push_back({.kind = "translate", .left = dx, .top = dy});
-  };
-  api_.scale = [](EngineCanvas* c, float sx, float sy) {
-    ops(c).push_back({.kind = "scale", .left = sx, .top = sy});
-  };
-  api_.clipRect = [](EngineCanvas* c, const EngineRect* r) {
-    ops(c).push_back(rectOp("clipRect", *r, 0));
-  };
-  api_.clipRoundedRect = [](EngineCanvas* c, const EngineRoundedRect* r) {
-    auto op = rectOp("clipRoundedRect", r->rect, 0);
-    op.radius = r->topLeft;
-    ops(c).push_back(op);
-  };
-  api_.fillRect = [](EngineCanvas* c, const EngineRect* r, const EnginePaint* p) {
-    ops(c).push_back(rectOp("fillRect", *r, p->stopCount ? p->stops[0].argb : p->argb));
-  };
-  api_.fillRoundedRect = [](EngineCanvas* c, const EngineRoundedRect* r, const EnginePaint* p) {
-    auto op = rectOp("fillRoundedRect", r->rect, p->stopCount ? p->stops[0].argb : p->argb);
-    op.radius = r->topLeft;
-    ops(c).push_back(op);
-  };
-  api_.fillOval = [](EngineCanvas* c, const EngineRect* r, const EnginePaint* p) {
-    ops(c).push_back(rectOp("fillOval", *r, p->argb));
-  };
-  api_.fillPath = [](EngineCanvas* c, const EnginePath* path, const EnginePaint* p) {
-    EngineRect bounds{1e9f, 1e9f, -1e9f, -1e9f};
-    for (std::size_t i = 0; i < path->pointCount; ++i) {
-      bounds.left = std::min(bounds.left, path->points[2 * i]);
-      bounds.top = std::min(bounds.top, path->points[2 * i + 1]);
-      bounds.right = std::max(bounds.right, path->points[2 * i]);
-      bounds.bottom = std::max(bounds.bottom, path->points[2 * i + 1]);
-    }
-    ops(c).push_back(rectOp("fillPath", bounds, p->argb));
-  };
-  api_.border = [](EngineCanvas* c, const EngineRoundedRect* r, float borderWidth,
-                   const EnginePaint* p) {
-    auto op = rectOp("border", r->rect, p->argb);
-    op.radius = borderWidth;
-    ops(c).push_back(op);
-  };
+  recordCanvasCalls<Recorder>(api_);
   api_.drawParagraph = [](EngineCanvas* c, const EngineParagraph* paragraph, float x, float y) {
     const auto* p = reinterpret_cast<const FakeParagraph*>(paragraph);
     CanvasOp op = rectOp("text", {x, y, x + p->metrics.width, y + p->metrics.height}, p->argb);

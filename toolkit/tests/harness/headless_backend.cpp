@@ -4,6 +4,7 @@
 
 #include "engine/src/base/file.h"
 #include "engine/src/core/layout_text_services.h"
+#include "toolkit/tests/harness/canvas_recorder.h"
 
 namespace toolkit::testing {
 
@@ -27,6 +28,9 @@ std::unique_ptr<engine::TextServices> realTextServices() {
 struct HeadlessBackend::Thunks {
   static HeadlessBackend& self() { return *recording; }
   static void record(CanvasOp op) { self().ops_.push_back(std::move(op)); }
+  static void record(EngineCanvas*, CanvasOp op) { record(std::move(op)); }
+  // Every call goes on to the real engine, which draws the frame.
+  static const EngineAppApi* next() { return self().base_; }
 
   static void onEvent(void*, const EngineEvent* e) {
     if (self().app_.onEvent) self().app_.onEvent(self().app_.data, e);
@@ -49,63 +53,7 @@ struct HeadlessBackend::Thunks {
       mine.onShutdown = c->onShutdown ? &onShutdown : nullptr;
       self().base_->setCallbacks(h, &mine);
     };
-    w.save = [](EngineCanvas* c) {
-      record({.kind = "save"});
-      self().base_->save(c);
-    };
-    w.saveLayer = [](EngineCanvas* c, float opacity) {
-      record({.kind = "saveLayer", .opacity = opacity});
-      self().base_->saveLayer(c, opacity);
-    };
-    w.restore = [](EngineCanvas* c) {
-      record({.kind = "restore"});
-      self().base_->restore(c);
-    };
-    w.translate = [](EngineCanvas* c, float dx, float dy) {
-      record({.kind = "translate", .left = dx, .top = dy});
-      self().base_->translate(c, dx, dy);
-    };
-    w.clipRect = [](EngineCanvas* c, const EngineRect* r) {
-      record(rectOp("clipRect", *r, 0));
-      self().base_->clipRect(c, r);
-    };
-    w.clipRoundedRect = [](EngineCanvas* c, const EngineRoundedRect* r) {
-      auto op = rectOp("clipRoundedRect", r->rect, 0);
-      op.radius = r->topLeft;
-      record(op);
-      self().base_->clipRoundedRect(c, r);
-    };
-    w.fillRect = [](EngineCanvas* c, const EngineRect* r, const EnginePaint* p) {
-      record(rectOp("fillRect", *r, p->stopCount ? p->stops[0].argb : p->argb));
-      self().base_->fillRect(c, r, p);
-    };
-    w.fillRoundedRect = [](EngineCanvas* c, const EngineRoundedRect* r, const EnginePaint* p) {
-      auto op = rectOp("fillRoundedRect", r->rect, p->stopCount ? p->stops[0].argb : p->argb);
-      op.radius = r->topLeft;
-      record(op);
-      self().base_->fillRoundedRect(c, r, p);
-    };
-    w.fillOval = [](EngineCanvas* c, const EngineRect* r, const EnginePaint* p) {
-      record(rectOp("fillOval", *r, p->argb));
-      self().base_->fillOval(c, r, p);
-    };
-    w.fillPath = [](EngineCanvas* c, const EnginePath* path, const EnginePaint* p) {
-      EngineRect b{1e9f, 1e9f, -1e9f, -1e9f};
-      for (std::size_t i = 0; i < path->pointCount; ++i) {
-        b.left = std::min(b.left, path->points[2 * i]);
-        b.top = std::min(b.top, path->points[2 * i + 1]);
-        b.right = std::max(b.right, path->points[2 * i]);
-        b.bottom = std::max(b.bottom, path->points[2 * i + 1]);
-      }
-      record(rectOp("fillPath", b, p->argb));
-      self().base_->fillPath(c, path, p);
-    };
-    w.border = [](EngineCanvas* c, const EngineRoundedRect* r, float width, const EnginePaint* p) {
-      auto op = rectOp("border", r->rect, p->argb);
-      op.radius = width;
-      record(op);
-      self().base_->border(c, r, width, p);
-    };
+    recordCanvasCalls<Thunks>(w);
     w.createParagraph = [](EngineHandle* h, const char* text, std::size_t length,
                            const EngineTextStyle* style, float maxWidth) {
       EngineParagraph* p = self().base_->createParagraph(h, text, length, style, maxWidth);

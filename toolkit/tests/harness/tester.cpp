@@ -36,15 +36,13 @@ std::unique_ptr<TestBackend> makeBackend(Size size) {
 Tester::Tester(ViewPtr root, std::vector<Override> overrides, Size size)
     : backend_(makeBackend(size)),
       engine_(std::make_unique<Engine>(backend_->api())),
-      container_(std::move(overrides)),
-      app_(std::make_unique<App>(*engine_, container_)) {
-  app_->run(std::move(root));
+      lifetime_(std::make_unique<AppLifetime>(*engine_)) {
+  lifetime_->run(std::move(root), std::move(overrides));
   pump();
 }
 
 Tester::~Tester() {
-  app_->shutdown();
-  app_.reset();
+  lifetime_.reset();
   engine_.reset();
 }
 
@@ -78,7 +76,7 @@ void Tester::advance(std::chrono::milliseconds duration) {
 
 std::vector<Element*> Tester::findAll(const std::function<bool(const Element&)>& match) const {
   std::vector<Element*> out;
-  if (app_->root()) collect(*app_->root(), match, out);
+  if (Element* root = lifetime_->app().root()) collect(*root, match, out);
   return out;
 }
 

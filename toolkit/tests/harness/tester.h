@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/src/app/app_lifetime.h"
 #include "toolkit/src/core/app.h"
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 #include "toolkit/src/engine/engine.h"
 #include "toolkit/tests/harness/test_backend.h"
 
@@ -26,8 +27,8 @@ class Tester {
   ~Tester();
 
   TestBackend& backend() { return *backend_; }
-  App& app() { return *app_; }
-  ProviderContainer& container() { return container_; }
+  App& app() { return lifetime_->app(); }
+  ProviderContainer& container() { return lifetime_->container(); }
 
   // Runs due tasks and timers, then draws a frame if one was asked for. True when it drew.
   bool pump();
@@ -75,8 +76,7 @@ class Tester {
 
   std::unique_ptr<TestBackend> backend_;
   std::unique_ptr<Engine> engine_;
-  ProviderContainer container_;
-  std::unique_ptr<App> app_;
+  std::unique_ptr<AppLifetime> lifetime_;
 };
 
 }  // namespace toolkit::testing

@@ -9,8 +9,8 @@
 
 #include "core/src/platform/environment.h"
 #include "core/src/services/settings.h"
+#include "core/tests/settings_loop.h"
 #include "core/tests/temp_folder.h"
-#include "toolkit/src/async/manual_task_runner.h"
 
 namespace korvel {
 namespace {
@@ -20,13 +20,9 @@ using testing::readBytes;
 using testing::TempFolder;
 using testing::writeBytes;
 
-struct Store {
+struct Store : testing::SettingsLoop {
   explicit Store(const std::string& folder, JsonSettingsService::Options options = {})
       : store(folder, ui, nullptr, std::move(options)) {}
-  void settle(const toolkit::Completion& c) {
-    ASSERT_TRUE(ui->runUntil([&] { return c.isDone(); })) << "write did not complete";
-  }
-  std::shared_ptr<toolkit::ManualTaskRunner> ui = std::make_shared<toolkit::ManualTaskRunner>();
   JsonSettingsService store;
 };
 

@@ -1,12 +1,11 @@
-#include "plugins/window_manager/win32/window_manager_plugin.h"
+#include "plugins/window/win32/window_plugin.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "engine/src/base/win32/wide.h"
 #include "engine/src/win32/win32_dpi.h"
 #include "engine/src/win32/win32_engine_host.h"
-#include "plugins/window_manager/window_placement.h"
+#include "plugins/window/window_placement.h"
 
 namespace plugins::win32 {
 
@@ -24,66 +23,34 @@ void SetStyleBits(HWND window, int which, LONG_PTR bits, bool on) {
 
 }  // namespace
 
-void WindowManagerPlugin::handle(const std::string& method, const std::string& arguments,
-                                 const engine::ChannelRegistry::Reply& reply) {
+std::optional<std::string> WindowPlugin::unavailable() {
+  if (window_()) return std::nullopt;
+  return "there is no window yet";
+}
+
+void WindowPlugin::show(std::function<void()> shown) {
   const HWND window = window_();
-  if (!window) {
-    reply(Result::error("there is no window yet"));
-    return;
-  }
-  if (method == "ensureInitialized") {
-    reply(Result::success());
-  } else if (method == "waitUntilReadyToShow") {
-    const auto options = WindowOptions::fromJson(arguments);
-    if (!options) {
-      reply(Result::error("waitUntilReadyToShow: the options are not a window-options object"));
-      return;
-    }
-    if (auto failure = apply(window, *options)) {
-      reply(Result::error(*failure));
-      return;
-    }
-    // Answered only now, with every option in effect: the application shows the window next.
-    reply(Result::success());
-  } else if (method == "show") {
-    auto showNow = [window, reply] {
-      ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
-      reply(Result::success());
-    };
-    // Never before the application's first frame is out: the window would appear empty.
-    if (afterFirstFrame_) {
-      afterFirstFrame_(showNow);
-    } else {
-      showNow();
-    }
-  } else if (method == "claimSingleInstance") {
-    const auto id = SingleInstanceId(arguments);
-    if (!id) {
-      reply(Result::error("claimSingleInstance: expected {\"id\": an application id}"));
-      return;
-    }
-    const bool only = claimSingleInstance(window, *id);
-    reply(Result::success(only ? "true" : "false"));
-    // The second copy leaves without a window: the host ends when its window goes. Closed from
-    // the message loop, not from inside this call, which the engine about to go is running.
-    if (!only) PostMessageW(window, WM_CLOSE, 0, 0);
-  } else if (method == "focus") {
-    SetForegroundWindow(window);
-    reply(Result::success());
-  } else if (method == "setAlwaysOnTop") {
-    const auto parsed = nlohmann::json::parse(arguments, nullptr, false);
-    if (!parsed.is_object() || !parsed.contains("value") || !parsed["value"].is_boolean()) {
-      reply(Result::error("setAlwaysOnTop: expected {\"value\": true|false}"));
-      return;
-    }
-    setAlwaysOnTop(window, parsed["value"].get<bool>());
-    reply(Result::success());
+  auto showNow = [window, shown = std::move(shown)] {
+    ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
+    shown();
+  };
+  if (afterFirstFrame_) {
+    afterFirstFrame_(showNow);
   } else {
-    reply(Result::error("unknown method " + method));
+    showNow();
   }
 }
 
-std::optional<std::string> WindowManagerPlugin::apply(HWND window, const WindowOptions& options) {
+void WindowPlugin::focus() { SetForegroundWindow(window_()); }
+
+void WindowPlugin::leave() {
+  // Closed from the message loop, not from inside this call, which the engine about to go is
+  // running.
+  PostMessageW(window_(), WM_CLOSE, 0, 0);
+}
+
+std::optional<std::string> WindowPlugin::applyOptions(const WindowOptions& options) {
+  const HWND window = window_();
   if (options.fullScreen.value_or(false)) return "full screen is not supported";
   // Limits first, so that the size set below already obeys them.
   if (options.minimumSize) minimumSize_ = options.minimumSize;
@@ -132,7 +99,7 @@ std::optional<std::string> WindowManagerPlugin::apply(HWND window, const WindowO
     SetWindowPos(window, nullptr, bounds.x, bounds.y, bounds.width, bounds.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (options.alwaysOnTop) setAlwaysOnTop(window, *options.alwaysOnTop);
+  if (options.keepAbove) setKeepAbove(*options.keepAbove);
   if (options.title) {
     if (!SetWindowTextW(window, engine::toWide(*options.title).c_str())) {
       return "the title could not be set";
@@ -142,7 +109,7 @@ std::optional<std::string> WindowManagerPlugin::apply(HWND window, const WindowO
   return std::nullopt;
 }
 
-WindowManagerPlugin::~WindowManagerPlugin() {
+WindowPlugin::~WindowPlugin() {
   if (instanceMutex_) CloseHandle(instanceMutex_);
 }
 
@@ -175,7 +142,8 @@ BOOL CALLBACK FindInstanceWindow(HWND candidate, LPARAM parameter) {
 
 }  // namespace
 
-bool WindowManagerPlugin::claimSingleInstance(HWND window, const std::string& id) {
+bool WindowPlugin::claimSingleInstance(const std::string& id) {
+  const HWND window = window_();
   if (instanceMutex_) return true;
   // A named object in the session: it exists as long as a copy runs, and the system removes it
   // with the last process holding it, so a crashed copy never blocks a start.
@@ -205,13 +173,13 @@ bool WindowManagerPlugin::claimSingleInstance(HWND window, const std::string& id
   return false;
 }
 
-void WindowManagerPlugin::setAlwaysOnTop(HWND window, bool onTop) {
-  SetWindowPos(window, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+void WindowPlugin::setKeepAbove(bool above) {
+  SetWindowPos(window_(), above ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-std::optional<LRESULT> WindowManagerPlugin::handleTopLevelMessage(HWND window, UINT message,
-                                                                  WPARAM wparam, LPARAM lparam) {
+std::optional<LRESULT> WindowPlugin::handleTopLevelMessage(HWND window, UINT message, WPARAM wparam,
+                                                           LPARAM lparam) {
   if (message == WM_GETMINMAXINFO && (minimumSize_ || maximumSize_)) {
     auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
     const double scale = WindowScale(window);
@@ -244,19 +212,19 @@ std::optional<LRESULT> WindowManagerPlugin::handleTopLevelMessage(HWND window, U
   return std::nullopt;
 }
 
-void RegisterWindowManagerPlugin(engine::win32::Win32PluginRegistrar& registrar) {
+void RegisterWindowPlugin(engine::win32::Win32PluginRegistrar& registrar) {
   engine::win32::Win32PluginRegistrar* r = &registrar;
-  auto plugin = std::make_shared<WindowManagerPlugin>([r] { return r->topLevelWindow(); });
+  auto plugin = std::make_shared<WindowPlugin>([r] { return r->topLevelWindow(); });
   plugin->setAfterFirstFrame(
       [r](std::function<void()> callback) { r->afterFirstFrame(std::move(callback)); });
-  std::weak_ptr<WindowManagerPlugin> weak = plugin;
-  registrar.channels().setHandler(kWindowManagerChannel,
+  std::weak_ptr<WindowPlugin> weak = plugin;
+  registrar.channels().setHandler(kWindowChannel,
                                   [weak](const std::string& method, const std::string& arguments,
                                          engine::ChannelRegistry::Reply reply) {
                                     if (auto p = weak.lock()) {
                                       p->handle(method, arguments, reply);
                                     } else {
-                                      reply(Result::error("the window manager has shut down"));
+                                      reply(Result::error("the window plugin has shut down"));
                                     }
                                   });
   registrar.addTopLevelMessageDelegate(

@@ -1,4 +1,4 @@
-#include "plugins/window_manager/window_options.h"
+#include "plugins/window/window_options.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,7 +30,7 @@ std::string WindowOptions::toJson() const {
   j["center"] = center;
   if (minimumSize) j["minimumSize"] = sizeJson(*minimumSize);
   if (maximumSize) j["maximumSize"] = sizeJson(*maximumSize);
-  if (alwaysOnTop) j["alwaysOnTop"] = *alwaysOnTop;
+  if (keepAbove) j["keepAbove"] = *keepAbove;
   if (fullScreen) j["fullScreen"] = *fullScreen;
   if (backgroundArgb) j["backgroundArgb"] = *backgroundArgb;
   if (skipTaskbar) j["skipTaskbar"] = *skipTaskbar;
@@ -49,7 +49,7 @@ std::optional<WindowOptions> WindowOptions::fromJson(const std::string& text) {
     o.center = read<bool>(j, "center").value_or(false);
     o.minimumSize = readSize(j, "minimumSize");
     o.maximumSize = readSize(j, "maximumSize");
-    o.alwaysOnTop = read<bool>(j, "alwaysOnTop");
+    o.keepAbove = read<bool>(j, "keepAbove");
     o.fullScreen = read<bool>(j, "fullScreen");
     o.backgroundArgb = read<uint32_t>(j, "backgroundArgb");
     o.skipTaskbar = read<bool>(j, "skipTaskbar");

@@ -24,12 +24,12 @@ namespace engine {
 // interface, carries its tasks and timers, routes channel calls, delivers input, and turns the
 // display list of each frame into pixels for the backend to present. UI thread only, except
 // tasks(). post().
-class Engine {
+class EngineCore {
  public:
-  Engine(const Clock& clock, ViewBackend& backend, std::unique_ptr<TextServices> text);
-  ~Engine();
-  Engine(const Engine&) = delete;
-  Engine& operator=(const Engine&) = delete;
+  EngineCore(const Clock& clock, ViewBackend& backend, std::unique_ptr<TextServices> text);
+  ~EngineCore();
+  EngineCore(const EngineCore&) = delete;
+  EngineCore& operator=(const EngineCore&) = delete;
 
   // Checks the project, loads the application library and calls its entry. False, with the
   // reason in `error`, when a piece is missing or the entry refuses to start.

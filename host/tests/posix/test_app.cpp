@@ -114,7 +114,7 @@ void onEvent(void*, const EngineEvent* e) {
         say("clipboard set");
       } else if (e->key == 't') {
         app.onTop = !app.onTop;
-        invoke("korvel/window_manager", "setAlwaysOnTop",
+        invoke("korvel/window", "setKeepAbove",
                app.onTop ? R"({"value":true})" : R"({"value":false})", toggled);
       }
       break;

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "engine/src/runtime/channels.h"
-#include "plugins/window_manager/window_options.h"
+#include "plugins/window/window_options.h"
+#include "plugins/window/window_requests.h"
 
 namespace engine::win32 {
 class Win32PluginRegistrar;
@@ -15,17 +16,16 @@ class Win32PluginRegistrar;
 
 namespace plugins::win32 {
 
-// The native side of the window-management channel for the top-level window that holds the
-// engine's view: options before the first show (size, centring on the monitor's work area,
-// minimum and maximum size, background, taskbar button, title, title bar), show, focus and
-// always on top.
-class WindowManagerPlugin {
+// The native side of the window channel for the top-level window that holds the engine's view:
+// options before the first show (size, centring on the monitor's work area, minimum and maximum
+// size, background, taskbar button, title, title bar), show, focus, keep above and one copy.
+class WindowPlugin final : public WindowRequests {
  public:
   // `window` finds the top-level window when a request needs it.
-  explicit WindowManagerPlugin(std::function<HWND()> window) : window_(std::move(window)) {}
-  ~WindowManagerPlugin();
-  WindowManagerPlugin(const WindowManagerPlugin&) = delete;
-  WindowManagerPlugin& operator=(const WindowManagerPlugin&) = delete;
+  explicit WindowPlugin(std::function<HWND()> window) : window_(std::move(window)) {}
+  ~WindowPlugin() override;
+  WindowPlugin(const WindowPlugin&) = delete;
+  WindowPlugin& operator=(const WindowPlugin&) = delete;
 
   // What show waits for: the application's first frame. Without it show acts at once.
   void setAfterFirstFrame(std::function<void(std::function<void()>)> afterFirstFrame) {
@@ -33,18 +33,22 @@ class WindowManagerPlugin {
   }
 
   void handle(const std::string& method, const std::string& arguments,
-              const engine::ChannelRegistry::Reply& reply);
+              const engine::ChannelRegistry::Reply& reply) {
+    HandleWindowRequest(*this, method, arguments, reply);
+  }
   // The top-level window's messages: the size limits (WM_GETMINMAXINFO) and the background.
   std::optional<LRESULT> handleTopLevelMessage(HWND window, UINT message, WPARAM wparam,
                                                LPARAM lparam);
 
- private:
-  // An error message, or nothing when every option was applied.
-  std::optional<std::string> apply(HWND window, const WindowOptions& options);
-  void setAlwaysOnTop(HWND window, bool onTop);
-  // True when this is the only copy; else the running copy's window is brought to the front.
-  bool claimSingleInstance(HWND window, const std::string& id);
+  std::optional<std::string> unavailable() override;
+  std::optional<std::string> applyOptions(const WindowOptions& options) override;
+  void show(std::function<void()> shown) override;
+  void focus() override;
+  void setKeepAbove(bool above) override;
+  bool claimSingleInstance(const std::string& id) override;
+  void leave() override;
 
+ private:
   std::function<HWND()> window_;
   std::function<void(std::function<void()>)> afterFirstFrame_;
   // Held while the program runs; the system lets go of it when the process ends, however.
@@ -55,7 +59,7 @@ class WindowManagerPlugin {
   std::optional<uint32_t> backgroundArgb_;
 };
 
-// Installs the plugin on the engine's window-management channel.
-void RegisterWindowManagerPlugin(engine::win32::Win32PluginRegistrar& registrar);
+// Installs the plugin on the engine's window channel.
+void RegisterWindowPlugin(engine::win32::Win32PluginRegistrar& registrar);
 
 }  // namespace plugins::win32

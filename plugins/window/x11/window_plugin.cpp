@@ -1,4 +1,4 @@
-#include "plugins/window_manager/x11/window_manager_plugin.h"
+#include "plugins/window/x11/window_plugin.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -7,17 +7,14 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "plugins/screen_info/x11/monitors.h"
-#include "plugins/window_manager/window_placement.h"
+#include "plugins/window/window_placement.h"
 
 namespace plugins::x11 {
 
 namespace {
-
-using Result = engine::ChannelRegistry::Result;
 
 // How long to wait for the window manager to say how wide its frame will be, so that a window
 // is centred with its frame. A manager that offers to tell answers in a round trip.
@@ -57,68 +54,36 @@ Bool isPropertyChange(::Display*, XEvent* event, XPointer argument) {
 
 }  // namespace
 
-WindowManagerPlugin::WindowManagerPlugin(engine::x11::X11PluginRegistrar& registrar)
+WindowPlugin::WindowPlugin(engine::x11::X11PluginRegistrar& registrar)
     : registrar_(registrar), display_(registrar.display()) {}
 
-Atom WindowManagerPlugin::atom(const char* name) { return XInternAtom(display_, name, False); }
+Atom WindowPlugin::atom(const char* name) { return XInternAtom(display_, name, False); }
 
-void WindowManagerPlugin::handle(const std::string& method, const std::string& arguments,
-                                 const engine::ChannelRegistry::Reply& reply) {
-  if (method == "ensureInitialized") {
-    reply(Result::success());
-    return;
-  }
-  const Window window = registrar_.topLevelWindow();
-  if (window == None) {
-    reply(Result::error("the view has no top-level window"));
-    return;
-  }
-  if (method == "waitUntilReadyToShow") {
-    const auto options = WindowOptions::fromJson(arguments);
-    if (!options) {
-      reply(Result::error("waitUntilReadyToShow: the options are not a window-options object"));
-      return;
-    }
-    const std::string error = apply(*options);
-    // Answered only now: the application shows the window once the options are in place.
-    reply(error.empty() ? Result::success() : Result::error(error));
-  } else if (method == "show") {
-    // Never before the application's first frame is out: the window would appear empty.
-    registrar_.afterFirstFrame([this, window, reply] {
-      show(window);
-      reply(Result::success());
-    });
-  } else if (method == "claimSingleInstance") {
-    const auto id = SingleInstanceId(arguments);
-    if (!id) {
-      reply(Result::error("claimSingleInstance: expected {\"id\": an application id}"));
-      return;
-    }
-    const bool only = claimSingleInstance(window, *id);
-    reply(Result::success(only ? "true" : "false"));
-    // The second copy leaves without a window: the host ends when its window goes.
-    if (!only) {
-      XDestroyWindow(display_, window);
-      XFlush(display_);
-    }
-  } else if (method == "focus") {
-    focus(window);
-    reply(Result::success());
-  } else if (method == "setAlwaysOnTop") {
-    const auto json = nlohmann::json::parse(arguments, nullptr, false);
-    if (!json.is_object() || !json.contains("value") || !json["value"].is_boolean()) {
-      reply(Result::error("setAlwaysOnTop: expected {\"value\": true|false}"));
-      return;
-    }
-    setState(window, "_NET_WM_STATE_ABOVE", json["value"].get<bool>());
-    XFlush(display_);
-    reply(Result::success());
-  } else {
-    reply(Result::error("unknown method " + method));
-  }
+std::optional<std::string> WindowPlugin::unavailable() {
+  if (registrar_.topLevelWindow() != None) return std::nullopt;
+  return "the view has no top-level window";
 }
 
-std::string WindowManagerPlugin::apply(const WindowOptions& options) {
+void WindowPlugin::show(std::function<void()> shown) {
+  const Window window = registrar_.topLevelWindow();
+  registrar_.afterFirstFrame([this, window, shown = std::move(shown)] {
+    XMapRaised(display_, window);
+    XFlush(display_);
+    shown();
+  });
+}
+
+void WindowPlugin::setKeepAbove(bool above) {
+  setState(registrar_.topLevelWindow(), "_NET_WM_STATE_ABOVE", above);
+  XFlush(display_);
+}
+
+void WindowPlugin::leave() {
+  XDestroyWindow(display_, registrar_.topLevelWindow());
+  XFlush(display_);
+}
+
+std::optional<std::string> WindowPlugin::applyOptions(const WindowOptions& options) {
   const Window window = registrar_.topLevelWindow();
   if (window == None) return "the view has no top-level window";
   const double scale = registrar_.scale();
@@ -126,7 +91,7 @@ std::string WindowManagerPlugin::apply(const WindowOptions& options) {
   if (options.title) setTitle(window, *options.title);
   if (options.titleBarStyle) setDecorated(window, *options.titleBarStyle != "hidden");
   if (options.skipTaskbar) setState(window, "_NET_WM_STATE_SKIP_TASKBAR", *options.skipTaskbar);
-  if (options.alwaysOnTop) setState(window, "_NET_WM_STATE_ABOVE", *options.alwaysOnTop);
+  if (options.keepAbove) setState(window, "_NET_WM_STATE_ABOVE", *options.keepAbove);
   // A see-through background has nothing to show on X11 without a compositor; an opaque one is
   // what the window shows before the first frame.
   if (options.backgroundArgb && (*options.backgroundArgb >> 24) == 0xFF) {
@@ -146,10 +111,10 @@ std::string WindowManagerPlugin::apply(const WindowOptions& options) {
   if (options.center) center(window, static_cast<int>(width), static_cast<int>(height));
   if (options.fullScreen) setState(window, "_NET_WM_STATE_FULLSCREEN", *options.fullScreen);
   XFlush(display_);
-  return {};
+  return std::nullopt;
 }
 
-void WindowManagerPlugin::setTitle(Window window, const std::string& title) {
+void WindowPlugin::setTitle(Window window, const std::string& title) {
   XChangeProperty(display_, window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(title.data()),
                   static_cast<int>(title.size()));
@@ -163,7 +128,7 @@ void WindowManagerPlugin::setTitle(Window window, const std::string& title) {
   }
 }
 
-void WindowManagerPlugin::setSizeHints(Window window, const WindowOptions& options) {
+void WindowPlugin::setSizeHints(Window window, const WindowOptions& options) {
   std::unique_ptr<XSizeHints, int (*)(void*)> hints(XAllocSizeHints(), XFree);
   if (!hints) return;
   long supplied = 0;
@@ -189,7 +154,7 @@ void WindowManagerPlugin::setSizeHints(Window window, const WindowOptions& optio
   XSetWMNormalHints(display_, window, hints.get());
 }
 
-bool WindowManagerPlugin::frameExtents(Window window, long extents[4]) {
+bool WindowPlugin::frameExtents(Window window, long extents[4]) {
   const Atom property = atom("_NET_FRAME_EXTENTS");
   auto read = [&] {
     Atom type = None;
@@ -244,7 +209,7 @@ bool WindowManagerPlugin::frameExtents(Window window, long extents[4]) {
   }
 }
 
-void WindowManagerPlugin::center(Window window, int width, int height) {
+void WindowPlugin::center(Window window, int width, int height) {
   Window child = None;
   int x = 0, y = 0;
   XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
@@ -261,7 +226,7 @@ void WindowManagerPlugin::center(Window window, int width, int height) {
   XMoveWindow(display_, window, outer.x, outer.y);
 }
 
-bool WindowManagerPlugin::managed(Window window) {
+bool WindowPlugin::managed(Window window) {
   const Atom wmState = atom("WM_STATE");
   Atom type = None;
   int format = 0;
@@ -277,7 +242,7 @@ bool WindowManagerPlugin::managed(Window window) {
   return result;
 }
 
-void WindowManagerPlugin::setState(Window window, const char* state, bool on) {
+void WindowPlugin::setState(Window window, const char* state, bool on) {
   const Atom netWmState = atom("_NET_WM_STATE");
   const Atom value = atom(state);
   if (managed(window)) {
@@ -303,7 +268,7 @@ void WindowManagerPlugin::setState(Window window, const char* state, bool on) {
                   static_cast<int>(states.size()));
 }
 
-void WindowManagerPlugin::setDecorated(Window window, bool decorated) {
+void WindowPlugin::setDecorated(Window window, bool decorated) {
   const Atom motifHints = atom("_MOTIF_WM_HINTS");
   if (decorated) {
     XDeleteProperty(display_, window, motifHints);
@@ -315,12 +280,7 @@ void WindowManagerPlugin::setDecorated(Window window, bool decorated) {
                   reinterpret_cast<const unsigned char*>(hints), 5);
 }
 
-void WindowManagerPlugin::show(Window window) {
-  XMapRaised(display_, window);
-  XFlush(display_);
-}
-
-Time WindowManagerPlugin::serverTime(Window window) {
+Time WindowPlugin::serverTime(Window window) {
   XWindowAttributes attributes{};
   XGetWindowAttributes(display_, window, &attributes);
   XSelectInput(display_, window, attributes.your_event_mask | PropertyChangeMask);
@@ -331,7 +291,9 @@ Time WindowManagerPlugin::serverTime(Window window) {
   return event.xproperty.time;
 }
 
-void WindowManagerPlugin::focus(Window window) {
+void WindowPlugin::focus() { focusWindow(registrar_.topLevelWindow()); }
+
+void WindowPlugin::focusWindow(Window window) {
   if (!managed(window)) {
     // Shown a moment ago and not yet taken on by the manager: asking now would be ignored.
     focusWhenManaged_ = window;
@@ -344,7 +306,8 @@ void WindowManagerPlugin::focus(Window window) {
   askToActivate(window, serverTime(window));
 }
 
-bool WindowManagerPlugin::claimSingleInstance(Window window, const std::string& id) {
+bool WindowPlugin::claimSingleInstance(const std::string& id) {
+  const Window window = registrar_.topLevelWindow();
   // A selection per application and display, owned by the running copy's top-level window: it
   // names that window, and it goes away with the window, so a crashed copy leaves nothing behind.
   const Atom selection = atom(("_KORVEL_INSTANCE_" + id).c_str());
@@ -371,7 +334,7 @@ bool WindowManagerPlugin::claimSingleInstance(Window window, const std::string& 
   return false;
 }
 
-void WindowManagerPlugin::askToActivate(Window window, Time time) {
+void WindowPlugin::askToActivate(Window window, Time time) {
   XEvent message{};
   message.xclient.type = ClientMessage;
   message.xclient.window = window;
@@ -384,7 +347,7 @@ void WindowManagerPlugin::askToActivate(Window window, Time time) {
   XFlush(display_);
 }
 
-void WindowManagerPlugin::activate(Window window, Time time) {
+void WindowPlugin::activate(Window window, Time time) {
   XWindowAttributes attributes{};
   XGetWindowAttributes(display_, window, &attributes);
   // Still starting: it shows itself, with focus, at its first frame.
@@ -401,7 +364,7 @@ void WindowManagerPlugin::activate(Window window, Time time) {
   askToActivate(window, time);
 }
 
-bool WindowManagerPlugin::onEvent(XEvent& event) {
+bool WindowPlugin::onEvent(XEvent& event) {
   if (event.type == ClientMessage && event.xclient.message_type == atom("_KORVEL_ACTIVATE")) {
     const Window window = registrar_.topLevelWindow();
     if (window != None && event.xclient.window == window) {
@@ -412,18 +375,19 @@ bool WindowManagerPlugin::onEvent(XEvent& event) {
   if (focusWhenManaged_ != None && event.type == PropertyNotify &&
       event.xproperty.window == focusWhenManaged_ && event.xproperty.atom == atom("WM_STATE") &&
       managed(focusWhenManaged_)) {
-    focus(focusWhenManaged_);
+    focusWindow(focusWhenManaged_);
   }
   return false;  // others may want to see it too
 }
 
-void registerWindowManagerPlugin(engine::x11::X11PluginRegistrar& registrar) {
-  auto plugin = std::make_shared<WindowManagerPlugin>(registrar);
-  WindowManagerPlugin* p = plugin.get();
-  registrar.channels().setHandler(
-      kWindowManagerChannel,
-      [p](const std::string& method, const std::string& arguments,
-          const engine::ChannelRegistry::Reply& reply) { p->handle(method, arguments, reply); });
+void registerWindowPlugin(engine::x11::X11PluginRegistrar& registrar) {
+  auto plugin = std::make_shared<WindowPlugin>(registrar);
+  WindowPlugin* p = plugin.get();
+  registrar.channels().setHandler(kWindowChannel,
+                                  [p](const std::string& method, const std::string& arguments,
+                                      const engine::ChannelRegistry::Reply& reply) {
+                                    HandleWindowRequest(*p, method, arguments, reply);
+                                  });
   registrar.addEventFilter([p](XEvent& event) { return p->onEvent(event); });
   registrar.keep(std::move(plugin));
 }

@@ -6,18 +6,18 @@
 
 namespace plugins {
 
-// The window-management channel: the application's requests to the native side. Every method
-// answers null on success; a failure answers an error message.
-//   ensureInitialized      {}
-//   waitUntilReadyToShow   WindowOptions as JSON; answered once the options are applied
-//   show, focus            {}
-//   setAlwaysOnTop         {"value": true|false}
-//   claimSingleInstance    {"id": "dapplet"}; answers true for the only running copy of that
-//                          application in the session. Otherwise the running copy's window is
-//                          brought to the front, the answer is false and this copy's window is
-//                          closed, which ends the program with 0.
-inline constexpr const char* kWindowManagerChannel = "korvel/window_manager";
-inline constexpr const char* kWindowManagerPluginName = "WindowManagerPlugin";
+// The window channel: the application's requests to the native side. Every method answers
+// null on success; a failure answers an error message.
+//   prepare              {}; answers as soon as the plugin is there
+//   applyOptions         WindowOptions as JSON; answered once the options are applied
+//   show, focus          {}
+//   setKeepAbove         {"value": true|false}
+//   claimSingleInstance  {"id": "dapplet"}; answers true for the only running copy of that
+//                        application in the session. Otherwise the running copy's window is
+//                        brought to the front, the answer is false and this copy's window is
+//                        closed, which ends the program with 0.
+inline constexpr const char* kWindowChannel = "korvel/window";
+inline constexpr const char* kWindowPluginName = "WindowPlugin";
 
 struct WindowSize {
   double width = 0;
@@ -32,7 +32,7 @@ struct WindowOptions {
   bool center = false;
   std::optional<WindowSize> minimumSize;
   std::optional<WindowSize> maximumSize;
-  std::optional<bool> alwaysOnTop;
+  std::optional<bool> keepAbove;
   std::optional<bool> fullScreen;
   std::optional<uint32_t> backgroundArgb;
   std::optional<bool> skipTaskbar;

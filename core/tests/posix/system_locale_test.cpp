@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/src/app/locale.h"
-#include "core/tests/x11/scoped_environment.h"
+#include "core/tests/posix/scoped_environment.h"
 
 namespace korvel {
 namespace {

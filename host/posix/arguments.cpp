@@ -1,4 +1,4 @@
-#include "host/x11/arguments.h"
+#include "host/posix/arguments.h"
 
 #include <cstdint>
 

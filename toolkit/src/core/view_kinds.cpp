@@ -1,4 +1,4 @@
-#include "toolkit/src/core/views.h"
+#include "toolkit/src/core/view_kinds.h"
 
 #include "toolkit/src/core/app.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace engine::x11 {
+namespace engine::posix {
 
 // A POSIX locale name ("de_DE.UTF-8@euro") as a BCP 47 tag ("de-DE"); empty for "C", "POSIX"
 // and names that say nothing.
@@ -11,4 +11,4 @@ std::string localeTagFromPosix(const std::string& name);
 // The user's locale from LC_ALL, then LC_MESSAGES, then LANG, as a BCP 47 tag.
 std::string systemLocaleTag();
 
-}  // namespace engine::x11
+}  // namespace engine::posix

@@ -1,8 +1,8 @@
-#include "engine/src/x11/x11_locale.h"
+#include "engine/src/posix/posix_locale.h"
 
 #include <cstdlib>
 
-namespace engine::x11 {
+namespace engine::posix {
 
 std::string localeTagFromPosix(const std::string& name) {
   std::string tag = name.substr(0, name.find_first_of(".@"));
@@ -22,4 +22,4 @@ std::string systemLocaleTag() {
   return {};
 }
 
-}  // namespace engine::x11
+}  // namespace engine::posix

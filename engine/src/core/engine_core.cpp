@@ -1,4 +1,4 @@
-#include "engine/src/core/engine.h"
+#include "engine/src/core/engine_core.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +26,7 @@ namespace engine {
 
 namespace {
 
-Engine& self(EngineHandle* handle) { return *reinterpret_cast<Engine*>(handle); }
+EngineCore& self(EngineHandle* handle) { return *reinterpret_cast<EngineCore*>(handle); }
 
 Rect toRect(const EngineRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
@@ -89,7 +89,7 @@ Path toPath(const EnginePath& p) {
 // The C entry points of the application interface.
 struct AppApiThunks {
   static void setCallbacks(EngineHandle* e, const EngineAppCallbacks* callbacks) {
-    Engine& engine = self(e);
+    EngineCore& engine = self(e);
     engine.callbacks_ = callbacks ? *callbacks : EngineAppCallbacks{};
     // A frame held back until the application could draw goes out now.
     if (engine.callbacks_.onFrame && engine.frameRequested_) engine.requestFrame();
@@ -191,7 +191,7 @@ struct AppApiThunks {
                             const char* arguments, EngineChannelReply reply) {
     // Routed from the loop, not from inside the call: the host registers its plugins right after
     // the application's entry returns, and requests made in the entry must still find them.
-    Engine& engine = self(e);
+    EngineCore& engine = self(e);
     engine.tasks_.post([&engine, name = std::string(channel ? channel : ""),
                         call = std::string(method ? method : ""),
                         args = std::string(arguments ? arguments : "null"), reply] {
@@ -230,7 +230,7 @@ struct AppApiThunks {
   }
 };
 
-Engine::Engine(const Clock& clock, ViewBackend& backend, std::unique_ptr<TextServices> text)
+EngineCore::EngineCore(const Clock& clock, ViewBackend& backend, std::unique_ptr<TextServices> text)
     : clock_(clock), backend_(backend), text_(std::move(text)), tasks_(clock) {
   api_.version = ENGINE_APP_API_VERSION;
   api_.size = sizeof(EngineAppApi);
@@ -272,7 +272,7 @@ Engine::Engine(const Clock& clock, ViewBackend& backend, std::unique_ptr<TextSer
   api_.repaintGroup = AppApiThunks::repaintGroup;
 }
 
-Engine::~Engine() {
+EngineCore::~EngineCore() {
   // The application lets go of its paragraphs and timers while the engine still serves it.
   if (callbacks_.onShutdown) callbacks_.onShutdown(callbacks_.data);
   callbacks_ = {};
@@ -282,7 +282,7 @@ Engine::~Engine() {
   library_.reset();
 }
 
-bool Engine::start(const EngineProject& project, std::string* error) {
+bool EngineCore::start(const EngineProject& project, std::string* error) {
   if (auto missing = project.missingPiece()) {
     if (error) *error = "missing " + *missing;
     return false;
@@ -304,8 +304,8 @@ bool Engine::start(const EngineProject& project, std::string* error) {
   return startWith(library_->entry(), project.entryArguments, error);
 }
 
-bool Engine::startWith(EngineAppEntry entry, const std::vector<std::string>& arguments,
-                       std::string* error) {
+bool EngineCore::startWith(EngineAppEntry entry, const std::vector<std::string>& arguments,
+                           std::string* error) {
   arguments_ = arguments;
   std::vector<const char*> argv;
   argv.reserve(arguments_.size());
@@ -318,12 +318,12 @@ bool Engine::startWith(EngineAppEntry entry, const std::vector<std::string>& arg
   return true;
 }
 
-void Engine::dispatch(const EngineEvent& event) {
+void EngineCore::dispatch(const EngineEvent& event) {
   if (event.type == ENGINE_EVENT_METRICS) forceRedraw();
   if (callbacks_.onEvent) callbacks_.onEvent(callbacks_.data, &event);
 }
 
-void Engine::requestFrame() {
+void EngineCore::requestFrame() {
   frameRequested_ = true;
   if (frameTaskPosted_) return;
   frameTaskPosted_ = true;
@@ -333,16 +333,16 @@ void Engine::requestFrame() {
   });
 }
 
-void Engine::forceRedraw() {
+void EngineCore::forceRedraw() {
   forceFullRepaint_ = true;
   requestFrame();
 }
 
-void Engine::setNextFrameCallback(std::function<void()> callback) {
+void EngineCore::setNextFrameCallback(std::function<void()> callback) {
   nextFrameCallback_ = std::move(callback);
 }
 
-void Engine::reloadFonts() {
+void EngineCore::reloadFonts() {
   if (text_) text_->reloadFonts();
   EngineEvent event{};
   event.type = ENGINE_EVENT_FONTS;
@@ -350,15 +350,15 @@ void Engine::reloadFonts() {
   forceRedraw();
 }
 
-void Engine::setPresentedHook(std::function<void()> hook) { presentedHook_ = std::move(hook); }
+void EngineCore::setPresentedHook(std::function<void()> hook) { presentedHook_ = std::move(hook); }
 
-void Engine::drawFrameIfRequested() {
+void EngineCore::drawFrameIfRequested() {
   // Nothing is presented before the application can draw: such a frame would be an empty one,
   // and the window would be shown with it. The request stays until the application is there.
   if (frameRequested_ && callbacks_.onFrame) drawFrame();
 }
 
-void Engine::drawFrame() {
+void EngineCore::drawFrame() {
   frameRequested_ = false;
   const EngineViewMetrics metrics = backend_.metrics();
   const int width = std::max(0, static_cast<int>(std::lround(metrics.width * metrics.scale)));

@@ -1,4 +1,4 @@
-#include "plugins/window_manager/win32/window_manager_plugin.h"
+#include "plugins/window/win32/window_plugin.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -13,7 +13,7 @@ namespace {
 
 using Result = engine::ChannelRegistry::Result;
 
-class WindowManagerPluginTest : public ::testing::Test {
+class WindowPluginTest : public ::testing::Test {
  protected:
   void SetUp() override {
     window_ = CreateWindowExW(0, L"STATIC", L"before", WS_OVERLAPPEDWINDOW, 30, 30, 400, 300,
@@ -41,15 +41,15 @@ class WindowManagerPluginTest : public ::testing::Test {
   }
 
   HWND window_ = nullptr;
-  WindowManagerPlugin plugin_{[this] { return window_; }};
+  WindowPlugin plugin_{[this] { return window_; }};
 };
 
-TEST_F(WindowManagerPluginTest, AppliesTheOptionsBeforeAnsweringReadyToShow) {
+TEST_F(WindowPluginTest, AppliesTheOptionsBeforeAnswering) {
   const Result ready =
-      Call("waitUntilReadyToShow", R"({"size":{"width":1100,"height":760},"center":true,)"
-                                   R"("minimumSize":{"width":680,"height":480},"backgroundArgb":0,)"
-                                   R"("skipTaskbar":false,"title":"Dapplet \u2014 \u00e9",)"
-                                   R"("titleBarStyle":"normal"})");
+      Call("applyOptions", R"({"size":{"width":1100,"height":760},"center":true,)"
+                           R"("minimumSize":{"width":680,"height":480},"backgroundArgb":0,)"
+                           R"("skipTaskbar":false,"title":"Dapplet \u2014 \u00e9",)"
+                           R"("titleBarStyle":"normal"})");
   ASSERT_TRUE(ready.ok) << ready.value;
   EXPECT_EQ(ready.value, "null");
 
@@ -87,29 +87,27 @@ TEST_F(WindowManagerPluginTest, AppliesTheOptionsBeforeAnsweringReadyToShow) {
   EXPECT_FALSE(plugin_.handleTopLevelMessage(window_, WM_SIZE, 0, 0));
 }
 
-TEST_F(WindowManagerPluginTest, ShowFocusAndAlwaysOnTop) {
+TEST_F(WindowPluginTest, ShowFocusAndKeepAbove) {
   EXPECT_FALSE(plugin_.handleTopLevelMessage(window_, WM_GETMINMAXINFO, 0, 0))
       << "no limits asked for, none imposed";
-  EXPECT_TRUE(Call("ensureInitialized", "{}").ok);
+  EXPECT_TRUE(Call("prepare", "{}").ok);
   EXPECT_TRUE(Call("show", "{}").ok);
   EXPECT_TRUE(IsWindowVisible(window_));
   EXPECT_TRUE(Call("focus", "{}").ok);
   EXPECT_EQ(GetForegroundWindow(), window_);
-  EXPECT_TRUE(Call("setAlwaysOnTop", R"({"value":true})").ok);
+  EXPECT_TRUE(Call("setKeepAbove", R"({"value":true})").ok);
   EXPECT_TRUE(GetWindowLongPtrW(window_, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  EXPECT_TRUE(Call("setAlwaysOnTop", R"({"value":false})").ok);
+  EXPECT_TRUE(Call("setKeepAbove", R"({"value":false})").ok);
   EXPECT_FALSE(GetWindowLongPtrW(window_, GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
-TEST_F(WindowManagerPluginTest, BadRequestsAreAnsweredWithErrors) {
+TEST_F(WindowPluginTest, BadRequestsAreAnsweredWithErrors) {
   struct Case {
     const char* method;
     const char* arguments;
   } cases[] = {
-      {"setAlwaysOnTop", "{}"},
-      {"setAlwaysOnTop", R"({"value":"yes"})"},
-      {"waitUntilReadyToShow", "[1]"},
-      {"waitUntilReadyToShow", R"({"size":{"width":"wide"}})"},
+      {"setKeepAbove", "{}"},  {"setKeepAbove", R"({"value":"yes"})"},
+      {"applyOptions", "[1]"}, {"applyOptions", R"({"size":{"width":"wide"}})"},
       {"maximize", "{}"},
   };
   for (const auto& c : cases) {
@@ -118,7 +116,7 @@ TEST_F(WindowManagerPluginTest, BadRequestsAreAnsweredWithErrors) {
     EXPECT_FALSE(r.value.empty());
   }
   // Before the host has adopted the view there is no window to manage.
-  WindowManagerPlugin early([] { return static_cast<HWND>(nullptr); });
+  WindowPlugin early([] { return static_cast<HWND>(nullptr); });
   bool ok = true;
   early.handle("show", "{}", [&](const Result& r) { ok = r.ok; });
   EXPECT_FALSE(ok);
@@ -151,7 +149,7 @@ TEST(SingleInstanceTest, TheSecondClaimLosesAndAGoneCopyBlocksNothing) {
     return CreateWindowExW(0, L"STATIC", L"copy", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
                            nullptr, GetModuleHandleW(nullptr), nullptr);
   };
-  auto claim = [](WindowManagerPlugin& plugin) {
+  auto claim = [](WindowPlugin& plugin) {
     std::string answer;
     plugin.handle("claimSingleInstance",
                   R"({"id":"claim-test-)" + std::to_string(GetCurrentProcessId()) + R"("})",
@@ -164,14 +162,14 @@ TEST(SingleInstanceTest, TheSecondClaimLosesAndAGoneCopyBlocksNothing) {
   };
   const HWND first = makeWindow(), second = makeWindow(), third = makeWindow();
   {
-    WindowManagerPlugin running([first] { return first; });
+    WindowPlugin running([first] { return first; });
     EXPECT_EQ(claim(running), "true");
     EXPECT_FALSE(closeAsked(first));
-    WindowManagerPlugin again([second] { return second; });
+    WindowPlugin again([second] { return second; });
     EXPECT_EQ(claim(again), "false");
     EXPECT_TRUE(closeAsked(second)) << "the second copy's window is to close";
   }
-  WindowManagerPlugin later([third] { return third; });
+  WindowPlugin later([third] { return third; });
   EXPECT_EQ(claim(later), "true") << "the first copy is gone: its claim went with it";
   for (HWND w : {first, second, third}) DestroyWindow(w);
 }

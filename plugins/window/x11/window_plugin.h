@@ -6,20 +6,24 @@
 
 #include "engine/src/runtime/channels.h"
 #include "engine/src/x11/x11_engine_host.h"
-#include "plugins/window_manager/window_options.h"
+#include "plugins/window/window_options.h"
+#include "plugins/window/window_requests.h"
 
 namespace plugins::x11 {
 
 // The native side of window management on X11: the application's requests for the top-level
 // window that holds the view, carried out through the window manager's conventions (EWMH).
-class WindowManagerPlugin {
+class WindowPlugin final : public WindowRequests {
  public:
-  explicit WindowManagerPlugin(engine::x11::X11PluginRegistrar& registrar);
+  explicit WindowPlugin(engine::x11::X11PluginRegistrar& registrar);
 
-  void handle(const std::string& method, const std::string& arguments,
-              const engine::ChannelRegistry::Reply& reply);
-  // Applies every set option to the window; the error, if any, else empty.
-  std::string apply(const WindowOptions& options);
+  std::optional<std::string> unavailable() override;
+  std::optional<std::string> applyOptions(const WindowOptions& options) override;
+  void show(std::function<void()> shown) override;
+  void focus() override;
+  void setKeepAbove(bool above) override;
+  bool claimSingleInstance(const std::string& id) override;
+  void leave() override;
   // Watches for the window manager taking the window on, to give a focus asked for earlier, and
   // for another copy of the application asking this one to come forward.
   bool onEvent(XEvent& event);
@@ -30,10 +34,7 @@ class WindowManagerPlugin {
   void center(Window window, int width, int height);
   void setState(Window window, const char* state, bool on);
   void setDecorated(Window window, bool decorated);
-  void show(Window window);
-  void focus(Window window);
-  // True when this is the only copy; else the running copy is asked to come to the front.
-  bool claimSingleInstance(Window window, const std::string& id);
+  void focusWindow(Window window);
   // Brought forward at another copy's request: restored if minimised, raised and focused.
   void activate(Window window, Time time);
   // The window manager's active-window request, as from an application.
@@ -50,6 +51,6 @@ class WindowManagerPlugin {
   Window focusWhenManaged_ = None;
 };
 
-void registerWindowManagerPlugin(engine::x11::X11PluginRegistrar& registrar);
+void registerWindowPlugin(engine::x11::X11PluginRegistrar& registrar);
 
 }  // namespace plugins::x11
