@@ -11,7 +11,7 @@
 // The opaque handles of the application interface, as the engine sees them.
 struct EngineCanvas {
   engine::DisplayList* list;
-  const engine::Engine* engine;
+  const engine::EngineCore* engine;
   // Where a frame that replaces groups starts each one's content in `list`; empty for a whole
   // frame. `mayReplace` holds until something is recorded outside a replacement.
   std::vector<std::pair<uint64_t, size_t>> replacements{};
