@@ -187,7 +187,11 @@ TEST_F(SettingsTest, AFileOverTheLimitIsSetAsideLikeADamagedOne) {
   const size_t size = bytes.size();
   bytes.clear();
   bytes.shrink_to_fit();
+  ::testing::internal::CaptureStderr();
   auto store = open();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("settings: cannot load"), std::string::npos) << said;
   EXPECT_FALSE(store->getString("locale"));
   EXPECT_TRUE(store->loadError());
   EXPECT_EQ(fs::file_size(dir.path() / "settings.json"), size) << "untouched until a write";
