@@ -163,47 +163,40 @@ void appendPair(DBusMessageIter* dict, const char* key, int a, int b) {
   dbus_message_iter_close_container(dict, &entry);
 }
 
-// The string options of an a{sv} argument.
-std::string option(DBusMessageIter* iter, const std::string& wanted) {
-  if (dbus_message_iter_get_arg_type(iter) != DBUS_TYPE_ARRAY) return "";
+// The variant of option `wanted` in an a{sv} argument when it holds a value of `type`.
+bool findOption(DBusMessageIter* iter, const std::string& wanted, int type,
+                DBusMessageIter* variant) {
+  if (dbus_message_iter_get_arg_type(iter) != DBUS_TYPE_ARRAY) return false;
   DBusMessageIter array;
   dbus_message_iter_recurse(iter, &array);
   while (dbus_message_iter_get_arg_type(&array) == DBUS_TYPE_DICT_ENTRY) {
-    DBusMessageIter entry, variant;
+    DBusMessageIter entry;
     dbus_message_iter_recurse(&array, &entry);
     const char* key = nullptr;
     dbus_message_iter_get_basic(&entry, &key);
     dbus_message_iter_next(&entry);
-    dbus_message_iter_recurse(&entry, &variant);
-    if (wanted == key && dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_STRING) {
-      const char* value = nullptr;
-      dbus_message_iter_get_basic(&variant, &value);
-      return value;
-    }
+    dbus_message_iter_recurse(&entry, variant);
+    if (wanted == key && dbus_message_iter_get_arg_type(variant) == type) return true;
     dbus_message_iter_next(&array);
   }
-  return "";
+  return false;
+}
+
+// The string options of an a{sv} argument.
+std::string option(DBusMessageIter* iter, const std::string& wanted) {
+  DBusMessageIter variant;
+  if (!findOption(iter, wanted, DBUS_TYPE_STRING, &variant)) return "";
+  const char* value = nullptr;
+  dbus_message_iter_get_basic(&variant, &value);
+  return value;
 }
 
 dbus_uint32_t uintOption(DBusMessageIter* iter, const std::string& wanted) {
-  if (dbus_message_iter_get_arg_type(iter) != DBUS_TYPE_ARRAY) return 0;
-  DBusMessageIter array;
-  dbus_message_iter_recurse(iter, &array);
-  while (dbus_message_iter_get_arg_type(&array) == DBUS_TYPE_DICT_ENTRY) {
-    DBusMessageIter entry, variant;
-    dbus_message_iter_recurse(&array, &entry);
-    const char* key = nullptr;
-    dbus_message_iter_get_basic(&entry, &key);
-    dbus_message_iter_next(&entry);
-    dbus_message_iter_recurse(&entry, &variant);
-    if (wanted == key && dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_UINT32) {
-      dbus_uint32_t value = 0;
-      dbus_message_iter_get_basic(&variant, &value);
-      return value;
-    }
-    dbus_message_iter_next(&array);
-  }
-  return 0;
+  DBusMessageIter variant;
+  if (!findOption(iter, wanted, DBUS_TYPE_UINT32, &variant)) return 0;
+  dbus_uint32_t value = 0;
+  dbus_message_iter_get_basic(&variant, &value);
+  return value;
 }
 
 std::string requestPath(DBusMessage* call, const std::string& token) {

@@ -186,6 +186,17 @@ void addMatch(DBusConnection* bus, const std::string& rule) {
   dbus_bus_add_match(bus, rule.c_str(), nullptr);
 }
 
+// True when `message` says the portal's bus name has left `owner`: the portal went away.
+bool portalLeft(DBusMessage* message, const std::string& owner) {
+  if (!dbus_message_is_signal(message, "org.freedesktop.DBus", "NameOwnerChanged")) return false;
+  const char* name = nullptr;
+  const char* from = nullptr;
+  const char* to = nullptr;
+  return dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &from,
+                               DBUS_TYPE_STRING, &to, DBUS_TYPE_INVALID) &&
+         std::strcmp(name, kPortal) == 0 && owner != to;
+}
+
 }  // namespace
 
 PortalSession::PortalSession(int stopFd) : _stopFd(stopFd) {}
@@ -316,16 +327,9 @@ ScreenCastGrant PortalSession::start(const std::string& restoreToken) {
     for (;;) {
       while (DBusMessage* raw = dbus_connection_pop_message(_bus)) {
         Message incoming(raw);
-        if (dbus_message_is_signal(raw, "org.freedesktop.DBus", "NameOwnerChanged")) {
-          const char* name = nullptr;
-          const char* from = nullptr;
-          const char* to = nullptr;
-          if (dbus_message_get_args(raw, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &from,
-                                    DBUS_TYPE_STRING, &to, DBUS_TYPE_INVALID) &&
-              std::strcmp(name, kPortal) == 0 && _portalOwner != to) {
-            *reason = "the desktop portal went away";
-            return ScreenCastGrant::Outcome::kFailed;
-          }
+        if (portalLeft(raw, _portalOwner)) {
+          *reason = "the desktop portal went away";
+          return ScreenCastGrant::Outcome::kFailed;
         } else if (dbus_message_is_signal(raw, kRequest, "Response")) {
           const char* path = dbus_message_get_path(raw);
           if (path && (returned == path || expected == path)) {
@@ -464,16 +468,9 @@ std::optional<std::string> PortalSession::watch() {
           _session.clear();
           return "the desktop stopped sharing the screen";
         }
-      } else if (dbus_message_is_signal(raw, "org.freedesktop.DBus", "NameOwnerChanged")) {
-        const char* name = nullptr;
-        const char* from = nullptr;
-        const char* to = nullptr;
-        if (dbus_message_get_args(raw, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &from,
-                                  DBUS_TYPE_STRING, &to, DBUS_TYPE_INVALID) &&
-            std::strcmp(name, kPortal) == 0 && _portalOwner != to) {
-          _session.clear();
-          return "the desktop portal went away";
-        }
+      } else if (portalLeft(raw, _portalOwner)) {
+        _session.clear();
+        return "the desktop portal went away";
       }
     }
     if (!dbus_connection_get_is_connected(_bus)) return "the session bus closed";
