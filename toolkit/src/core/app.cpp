@@ -59,13 +59,16 @@ void App::run(ViewPtr root) {
   markNeedsBuild();
 }
 
+void App::requestFrameOnce() {
+  if (frameRequested_) return;
+  frameRequested_ = true;
+  engine_.requestFrame();
+}
+
 void App::markNeedsBuild() {
   if (shutDown_) return;
   needsBuild_ = true;
-  if (!frameRequested_) {
-    frameRequested_ = true;
-    engine_.requestFrame();
-  }
+  requestFrameOnce();
 }
 
 void App::requestAnimationFrame(Element* element) {
@@ -89,10 +92,7 @@ void App::requestAnimationFrame(Element* element) {
 void App::scheduleBuild(Element* element) {
   if (shutDown_) return;
   dirty_.push_back(element);
-  if (!frameRequested_) {
-    frameRequested_ = true;
-    engine_.requestFrame();
-  }
+  requestFrameOnce();
 }
 
 void App::schedulePaint(Element* element) {
@@ -100,10 +100,7 @@ void App::schedulePaint(Element* element) {
   if (std::find(paintDirty_.begin(), paintDirty_.end(), element) == paintDirty_.end()) {
     paintDirty_.push_back(element);
   }
-  if (!frameRequested_) {
-    frameRequested_ = true;
-    engine_.requestFrame();
-  }
+  requestFrameOnce();
 }
 
 void App::addPostFrameCallback(std::function<void()> callback) {

@@ -92,6 +92,8 @@ class App {
 
  private:
   std::vector<Element*> hitTest(Point position) const;
+  // One frame request at a time: the next drawFrame serves every mark made before it.
+  void requestFrameOnce();
   // Rebuilds the elements marked since the last frame, outermost first; true if any was.
   bool buildDirty();
   void paintAll(EngineCanvas* canvas);
