@@ -3,7 +3,7 @@
 #include <X11/Xatom.h>
 
 #include "engine/src/core/engine_core.h"
-#include "engine/src/x11/x11_appearance.h"
+#include "engine/src/posix/desktop_appearance.h"
 #include "engine/src/x11/x11_clipboard.h"
 #include "engine/src/x11/x11_resources.h"
 #include "engine/src/x11/x11_run_loop.h"
@@ -105,7 +105,7 @@ bool X11Engine::_start(Display* display, RunLoop& loop, int width, int height) {
     _startError = "missing " + *missing;
     return false;
   }
-  _appearance = std::make_unique<Appearance>();
+  _appearance = std::make_unique<posix::DesktopAppearance>();
   _clipboard = std::make_unique<Clipboard>(display);
   _view = X11View::create(display, width, height, monitorDpi(display), *_clipboard, *_appearance);
   if (!_view) {
@@ -174,6 +174,6 @@ void X11ViewController::setAppearanceCallback(std::function<void(bool dark)> cal
 
 int monitorDpi(Display* display) { return dpiFromResources(readResourceManager(display)); }
 
-bool desktopPrefersDark() { return Appearance::readPrefersDark(); }
+bool desktopPrefersDark() { return posix::DesktopAppearance::readPrefersDark(); }
 
 }  // namespace engine::x11

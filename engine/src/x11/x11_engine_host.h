@@ -23,9 +23,12 @@ class EngineCore;
 class TaskQueue;
 }  // namespace engine
 
+namespace engine::posix {
+class DesktopAppearance;
+}  // namespace engine::posix
+
 namespace engine::x11 {
 
-class Appearance;
 class Clipboard;
 class RunLoop;
 class X11Engine;
@@ -109,7 +112,7 @@ class X11Engine {
   FirstFrame _firstFrame;
   // Destroyed bottom up: the application shuts down while the plugins and the view still serve
   // it, then the plugins go, then the view and the services behind it.
-  std::unique_ptr<Appearance> _appearance;
+  std::unique_ptr<posix::DesktopAppearance> _appearance;
   std::unique_ptr<Clipboard> _clipboard;
   std::unique_ptr<X11View> _view;
   std::map<std::string, std::unique_ptr<X11PluginRegistrar>> _registrars;

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "engine/src/core/engine_core.h"
+#include "engine/src/posix/desktop_appearance.h"
 #include "engine/src/posix/posix_locale.h"
 #include "engine/src/text/utf8.h"
-#include "engine/src/x11/x11_appearance.h"
 #include "engine/src/x11/x11_clipboard.h"
 #include "engine/src/x11/x11_keys.h"
 #include "engine/src/x11/x11_run_loop.h"
@@ -28,7 +28,8 @@ constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | 
 }  // namespace
 
 std::unique_ptr<X11View> X11View::create(Display* display, int width, int height, int dpi,
-                                         Clipboard& clipboard, const Appearance& appearance) {
+                                         Clipboard& clipboard,
+                                         const posix::DesktopAppearance& appearance) {
   const int screen = DefaultScreen(display);
   Visual* visual = DefaultVisual(display, screen);
   const int depth = DefaultDepth(display, screen);
@@ -48,7 +49,7 @@ std::unique_ptr<X11View> X11View::create(Display* display, int width, int height
 }
 
 X11View::X11View(Display* display, Window window, Visual* visual, int depth, int width, int height,
-                 int dpi, Clipboard& clipboard, const Appearance& appearance)
+                 int dpi, Clipboard& clipboard, const posix::DesktopAppearance& appearance)
     : _display(display),
       _window(window),
       _visual(visual),

@@ -13,9 +13,12 @@ namespace engine {
 class EngineCore;
 }
 
+namespace engine::posix {
+class DesktopAppearance;
+}  // namespace engine::posix
+
 namespace engine::x11 {
 
-class Appearance;
 class Clipboard;
 class RunLoop;
 
@@ -27,7 +30,8 @@ class X11View final : public ViewBackend {
   // An unmapped window of `width` x `height` physical pixels, a child of the root until the host
   // takes it. Nothing when the display's visual is not one the presenter can fill.
   static std::unique_ptr<X11View> create(Display* display, int width, int height, int dpi,
-                                         Clipboard& clipboard, const Appearance& appearance);
+                                         Clipboard& clipboard,
+                                         const posix::DesktopAppearance& appearance);
   ~X11View() override;
   X11View(const X11View&) = delete;
   X11View& operator=(const X11View&) = delete;
@@ -54,7 +58,7 @@ class X11View final : public ViewBackend {
 
  private:
   X11View(Display* display, Window window, Visual* visual, int depth, int width, int height,
-          int dpi, Clipboard& clipboard, const Appearance& appearance);
+          int dpi, Clipboard& clipboard, const posix::DesktopAppearance& appearance);
 
   void _openInputMethod();
   void _dispatch(EngineEvent& event);
@@ -79,7 +83,7 @@ class X11View final : public ViewBackend {
   std::unique_ptr<Presenter> _backgroundPresenter;
   bool _exposed = false;
   Clipboard& _clipboard;
-  const Appearance& _appearance;
+  const posix::DesktopAppearance& _appearance;
   EngineCore* _engine = nullptr;
   RunLoop* _loop = nullptr;
   int _width, _height;  // physical pixels

@@ -6,18 +6,18 @@
 struct DBusConnection;
 struct DBusMessage;
 
-namespace engine::x11 {
+namespace engine::posix {
 
 // The desktop's light/dark preference: the freedesktop appearance setting "color-scheme", read
 // through the desktop portal on the session bus and followed through its change signal. Without
 // a session bus or a portal that knows the setting, the preference is light.
-class Appearance {
+class DesktopAppearance {
  public:
   // Connects to the session bus, if there is one, and reads the setting.
-  Appearance();
-  ~Appearance();
-  Appearance(const Appearance&) = delete;
-  Appearance& operator=(const Appearance&) = delete;
+  DesktopAppearance();
+  ~DesktopAppearance();
+  DesktopAppearance(const DesktopAppearance&) = delete;
+  DesktopAppearance& operator=(const DesktopAppearance&) = delete;
 
   // One read without staying connected, for a window that needs the answer before any engine
   // exists.
@@ -41,4 +41,4 @@ class Appearance {
   std::function<void(bool)> _changed;
 };
 
-}  // namespace engine::x11
+}  // namespace engine::posix

@@ -1,4 +1,4 @@
-#include "engine/src/x11/x11_appearance.h"
+#include "engine/src/posix/desktop_appearance.h"
 
 #include <dbus/dbus.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <optional>
 
-namespace engine::x11 {
+namespace engine::posix {
 
 namespace {
 
@@ -86,7 +86,7 @@ bool prefersDarkOn(DBusConnection* connection) {
 
 }  // namespace
 
-Appearance::Appearance() : _connection(connectToSessionBus()) {
+DesktopAppearance::DesktopAppearance() : _connection(connectToSessionBus()) {
   if (!_connection) return;
   // Subscribe before reading, so a change between the two is not lost.
   DBusError error;
@@ -102,9 +102,9 @@ Appearance::Appearance() : _connection(connectToSessionBus()) {
   onReadable();
 }
 
-Appearance::~Appearance() { closeConnection(_connection); }
+DesktopAppearance::~DesktopAppearance() { closeConnection(_connection); }
 
-bool Appearance::readPrefersDark() {
+bool DesktopAppearance::readPrefersDark() {
   DBusConnection* connection = connectToSessionBus();
   if (!connection) return false;
   const bool dark = prefersDarkOn(connection);
@@ -112,13 +112,13 @@ bool Appearance::readPrefersDark() {
   return dark;
 }
 
-int Appearance::fd() const {
+int DesktopAppearance::fd() const {
   int fd = -1;
   if (_connection && dbus_connection_get_unix_fd(_connection, &fd)) return fd;
   return -1;
 }
 
-void Appearance::onReadable() {
+void DesktopAppearance::onReadable() {
   if (!_connection) return;
   dbus_connection_read_write(_connection, 0);
   while (DBusMessage* message = dbus_connection_pop_message(_connection)) {
@@ -127,7 +127,7 @@ void Appearance::onReadable() {
   }
 }
 
-void Appearance::_handle(DBusMessage* message) {
+void DesktopAppearance::_handle(DBusMessage* message) {
   if (!dbus_message_is_signal(message, kSettingsInterface, "SettingChanged")) return;
   DBusMessageIter iter;
   if (!dbus_message_iter_init(message, &iter)) return;
@@ -144,4 +144,4 @@ void Appearance::_handle(DBusMessage* message) {
   if (_changed) _changed(dark);
 }
 
-}  // namespace engine::x11
+}  // namespace engine::posix
