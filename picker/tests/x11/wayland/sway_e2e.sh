@@ -136,14 +136,16 @@ wtype -s 500 ' '
 sleep 1
 xclip -o -selection clipboard >"$work/clipboard" 2>/dev/null
 grim "$work/desktop.png" 2>>"$work/grim.log"
-# At rest: the program's own CPU time over the rest period, with the pointer still.
-ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
-t0=$(ticks)
+# At rest: the CPU time of the program and of XWayland over the rest period, the pointer still.
+xwayland=$(pgrep -u "$(id -u)" -f "^Xwayland $DISPLAY " | head -n 1)
+ticks() { if [ -n "$1" ]; then awk '{print $14 + $15}' "/proc/$1/stat"; else echo 0; fi; }
+t0=$(ticks "$app") x0=$(ticks "$xwayland")
 sleep "$REST"
-echo $(($(ticks) - t0)) >"$work/rest-ticks"
-# Moving: the pointer over the coloured window and the desktop every 80 ms.
+echo "$(($(ticks "$app") - t0)) $(($(ticks "$xwayland") - x0))" >"$work/rest-ticks"
+# Moving: the pointer over both windows, as often as the desktop's command allows (about every
+# 80 ms).
 if [ "$MOVE" -gt 0 ]; then
-  t0=$(ticks)
+  t0=$(ticks "$app") x0=$(ticks "$xwayland")
   end=$((SECONDS + MOVE))
   i=0
   while [ $SECONDS -lt $end ]; do
@@ -151,7 +153,7 @@ if [ "$MOVE" -gt 0 ]; then
     i=$((i + 1))
     sleep 0.08
   done
-  echo $(($(ticks) - t0)) >"$work/move-ticks"
+  echo "$(($(ticks "$app") - t0)) $(($(ticks "$xwayland") - x0)) $i" >"$work/move-ticks"
 fi
 kill -0 "$app" 2>/dev/null && echo alive >"$work/alive"
 # Closed as the person would close it: the program ends on its own, with 0.
@@ -179,15 +181,15 @@ clip=$(cat "$work/clipboard" 2>/dev/null)
 check "Space picked the colour under the pointer over the XWayland window (got '$clip')" \
   test "$clip" = "#1A2B3C"
 hz=$(getconf CLK_TCK)
-ticks=$(cat "$work/rest-ticks" 2>/dev/null || echo "")
-[ -n "$ticks" ] && echo "cpu at rest: $((ticks * 1000 / hz)) ms in $rest_seconds s"
+read -r ticks xticks <"$work/rest-ticks" 2>/dev/null
+[ -n "${ticks:-}" ] && echo "cpu at rest: program $((ticks * 1000 / hz)) ms, XWayland $((xticks * 1000 / hz)) ms in $rest_seconds s"
 if [ -f "$work/move-ticks" ]; then
-  moving=$(cat "$work/move-ticks")
-  echo "cpu while the pointer moves: $((moving * 1000 / hz)) ms in $move_seconds s"
+  read -r moving xmoving moves <"$work/move-ticks"
+  echo "cpu while the pointer moves: program $((moving * 1000 / hz)) ms, XWayland $((xmoving * 1000 / hz)) ms in $move_seconds s ($moves moves)"
 fi
 # At rest the program uses well under 1 % of a core; a loop that spins uses 10 % and more.
 check "no spinning at rest (under 2 % of a core)" \
-  test -n "$ticks" -a "$((ticks * 50))" -lt "$((rest_seconds * hz))"
+  test -n "${ticks:-}" -a "$((${ticks:-0} * 50))" -lt "$((rest_seconds * hz))"
 code=$(cat "$work/exit" 2>/dev/null)
 check "closing the window ended the program with 0 (got '$code')" test "$code" = 0
 if [ -n "${DAPPLET_SWAY_SCREENSHOT:-}" ] && [ -f "$work/desktop.png" ]; then
