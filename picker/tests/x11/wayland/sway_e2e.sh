@@ -108,8 +108,8 @@ exec 5> >("$work/virtual_pointer" 1280 720 >"$work/pointer.log" 2>&1)
 pids+=($!)
 until_ok 50 grep -q ready "$work/pointer.log"
 
-# A window in a known colour on the left (its image fills the window's first 400 x 400 pixels),
-# Dapplet on the right.
+# A window in a known colour on the left (the 400 x 400 image at its top left, at the least),
+# Dapplet on the right: sway tiles them side by side.
 display -title colour -size 400x400 xc:#1A2B3C &
 pids+=($!)
 until_ok 100 xdotool search --name '^colour$' >/dev/null
