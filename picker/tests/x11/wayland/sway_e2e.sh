@@ -142,8 +142,8 @@ ticks() { if [ -n "$1" ]; then awk '{print $14 + $15}' "/proc/$1/stat"; else ech
 t0=$(ticks "$app") x0=$(ticks "$xwayland")
 sleep "$REST"
 echo "$(($(ticks "$app") - t0)) $(($(ticks "$xwayland") - x0))" >"$work/rest-ticks"
-# Moving: the pointer over both windows, as often as the desktop's command allows (about every
-# 80 ms).
+# Moving: the pointer over both windows every 80 ms and the command's own time (about 120 ms in
+# all).
 if [ "$MOVE" -gt 0 ]; then
   t0=$(ticks "$app") x0=$(ticks "$xwayland")
   end=$((SECONDS + MOVE))
@@ -181,10 +181,10 @@ clip=$(cat "$work/clipboard" 2>/dev/null)
 check "Space picked the colour under the pointer over the XWayland window (got '$clip')" \
   test "$clip" = "#1A2B3C"
 hz=$(getconf CLK_TCK)
-read -r ticks xticks <"$work/rest-ticks" 2>/dev/null
+read -r ticks xticks 2>/dev/null <"$work/rest-ticks"
 [ -n "${ticks:-}" ] && echo "cpu at rest: program $((ticks * 1000 / hz)) ms, XWayland $((xticks * 1000 / hz)) ms in $rest_seconds s"
 if [ -f "$work/move-ticks" ]; then
-  read -r moving xmoving moves <"$work/move-ticks"
+  read -r moving xmoving moves 2>/dev/null <"$work/move-ticks"
   echo "cpu while the pointer moves: program $((moving * 1000 / hz)) ms, XWayland $((xmoving * 1000 / hz)) ms in $move_seconds s ($moves moves)"
 fi
 # At rest the program uses well under 1 % of a core; a loop that spins uses 10 % and more.
