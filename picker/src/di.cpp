@@ -59,7 +59,13 @@ void PickerController::refreshPreview() {
     _pressSinceSample = false;
 
     if (color && (state().preview() != color || down != state().clickWasDown())) {
-      setState(state().copyWith({.preview = color, .error = "", .clickWasDown = down}));
+      // A colour read without the desktop's leave (from the XWayland window under the pointer)
+      // leaves the notice, and its way to ask again, in place.
+      const bool leaveMissing = probe->access().problem != ScreenAccess::Problem::kNone;
+      setState(
+          state().copyWith({.preview = color,
+                            .error = leaveMissing ? std::nullopt : std::optional<std::string>(""),
+                            .clickWasDown = down}));
     } else if (down != state().clickWasDown()) {
       setState(state().copyWith({.clickWasDown = down}));
     }

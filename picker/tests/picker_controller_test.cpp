@@ -57,7 +57,9 @@ class FakeProbe final : public ScreenProbe {
     return true;
   }
   std::vector<ScreenPress> takePresses() override { return std::exchange(presses, {}); }
+  ScreenAccess access() const override { return {leaveProblem, false}; }
 
+  ScreenAccess::Problem leaveProblem = ScreenAccess::Problem::kNone;
   bool seesPresses = true;
   std::function<void()> tellPress;
   std::vector<ScreenPress> presses;
@@ -311,6 +313,24 @@ TEST_F(PickerControllerTest, ASamplingErrorStaysUntilAPreviewUpdate) {
   EXPECT_EQ(state().error(), "screen went away") << "a button-only update keeps the error";
 
   tick({.color = green, .down = true});
+  EXPECT_EQ(state().error(), "");
+}
+
+TEST_F(PickerControllerTest, ColoursReadWithoutTheDesktopsLeaveKeepTheNoticeUntilItIsGiven) {
+  // A refused portal: the probe still reads XWayland's windows, and the notice with its way to
+  // ask again stays while the preview follows them.
+  start();
+  probe->leaveProblem = ScreenAccess::Problem::kRefused;
+  probe->failColorWith = "screen sharing was refused";
+  tick({.color = red});
+  probe->failColorWith.reset();
+  tick({.color = green});
+  EXPECT_EQ(state().preview(), green);
+  EXPECT_EQ(state().error(), "screen sharing was refused");
+
+  probe->leaveProblem = ScreenAccess::Problem::kNone;
+  tick({.color = blue});
+  EXPECT_EQ(state().preview(), blue);
   EXPECT_EQ(state().error(), "");
 }
 

@@ -19,6 +19,7 @@
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace dapplet {
 namespace {
@@ -67,6 +68,31 @@ class X11ScreenProbeTest : public ::testing::Test {
     const Window window = XCreateWindow(
         display, DefaultRootWindow(display), x, y, width, height, 0, CopyFromParent, InputOutput,
         CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+    XMapRaised(display, window);
+    XEvent event;
+    XWindowEvent(display, window, ExposureMask, &event);
+    XSync(display, False);
+  }
+
+  // The same in a window with an alpha channel (32 bits deep), `alpha` 0 or 255.
+  void paintWithAlpha(int x, int y, unsigned width, unsigned height, const PickedColor& color,
+                      unsigned alpha) {
+    XVisualInfo info{};
+    ASSERT_TRUE(XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &info));
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.colormap =
+        XCreateColormap(display, DefaultRootWindow(display), info.visual, AllocNone);
+    attributes.border_pixel = 0;
+    // Premultiplied, as compositors take it.
+    const auto scaled = [alpha](int c) { return static_cast<unsigned long>(c) * alpha / 255; };
+    attributes.background_pixel = static_cast<unsigned long>(alpha) << 24 |
+                                  scaled(color.r()) << 16 | scaled(color.g()) << 8 |
+                                  scaled(color.b());
+    attributes.event_mask = ExposureMask;
+    const Window window = XCreateWindow(
+        display, DefaultRootWindow(display), x, y, width, height, 0, 32, InputOutput, info.visual,
+        CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &attributes);
     XMapRaised(display, window);
     XEvent event;
     XWindowEvent(display, window, ExposureMask, &event);
@@ -244,6 +270,35 @@ TEST_F(X11ScreenProbeTest, AnswersNothingForAPixelOffTheScreenAndCarriesOn) {
   EXPECT_EQ(probe.colorAt(-1, 10), std::nullopt);
   EXPECT_EQ(probe.colorAt(10, 100000), std::nullopt);
   EXPECT_EQ(probe.colorAt(120, 120), teal);
+  EXPECT_TRUE(probe.connected());
+}
+
+TEST_F(X11ScreenProbeTest, FromWindowsAPixelIsReadFromTheTopmostWindowAtThePoint) {
+  // As on XWayland, whose root window has no contents: each read goes to the window at the point.
+  paint(100, 100, 200, 150, teal);
+  paint(250, 200, 200, 150, orange);  // above the teal one where they overlap
+  paintWithAlpha(600, 100, 100, 100, teal, 255);
+  paintWithAlpha(750, 100, 100, 100, orange, 0);
+  X11ScreenProbe probe(X11ScreenProbe::Pixels::kFromWindows);
+  const struct {
+    int x, y;
+    std::optional<PickedColor> color;
+    const char* what;
+  } cases[] = {
+      {150, 120, teal, "inside the first window"},
+      {299, 249, orange, "where the second lies over the first"},
+      {260, 210, orange, "the second's corner"},
+      {449, 349, orange, "the second's last pixel"},
+      {450, 350, std::nullopt, "just outside, over no window"},
+      {650, 150, teal, "an opaque window with an alpha channel"},
+      {800, 150, std::nullopt, "a fully transparent window: what lies beneath is not known"},
+      {-5, 10, std::nullopt, "off the screen"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(probe.colorAt(c.x, c.y), c.color) << c.what << " (" << c.x << "," << c.y << ")";
+    }
+  }
   EXPECT_TRUE(probe.connected());
 }
 

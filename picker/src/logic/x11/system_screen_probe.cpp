@@ -27,9 +27,10 @@ std::unique_ptr<SystemScreenProbe> openSystemScreenProbe(const ProbeMemory& memo
   options.saveToken = [set = memory.set](const std::string& token) {
     if (set) set(kRestoreTokenKey, token);
   };
-  // The window runs on XWayland, which knows the pointer while it is over its windows.
+  // The window runs on XWayland, which knows the pointer while it is over its windows, and the
+  // pixels of its windows (its root window has none).
   try {
-    options.pointer = std::make_unique<X11ScreenProbe>();
+    options.pointer = std::make_unique<X11ScreenProbe>(X11ScreenProbe::Pixels::kFromWindows);
   } catch (const std::exception&) {
   }
   return std::make_unique<wayland::PortalScreenProbe>(std::move(options));

@@ -92,6 +92,8 @@ struct X11ScreenProbe::Functions {
   int (*defaultScreen)(Display* display);
   Visual* (*defaultVisual)(Display* display, int screen);
   int (*defaultDepth)(Display* display, int screen);
+  Bool (*translateCoordinates)(Display* display, Window from, Window to, int x, int y, int* toX,
+                               int* toY, Window* child);
 };
 
 // The shared-memory image of one pixel, made once per connection: a pixel read then costs one
@@ -119,7 +121,7 @@ struct X11ScreenProbe::InputFunctions {
   int (*selectEvents)(Display* display, Window window, XIEventMask* masks, int count);
 };
 
-X11ScreenProbe::X11ScreenProbe() : _x11(kLibrary) {
+X11ScreenProbe::X11ScreenProbe(Pixels pixels) : _pixels(pixels), _x11(kLibrary) {
   _functions.reset(new Functions{
       _x11.bind<decltype(Functions::openDisplay)>("XOpenDisplay"),
       _x11.bind<decltype(Functions::closeDisplay)>("XCloseDisplay"),
@@ -141,6 +143,7 @@ X11ScreenProbe::X11ScreenProbe() : _x11(kLibrary) {
       _x11.bind<decltype(Functions::defaultScreen)>("XDefaultScreen"),
       _x11.bind<decltype(Functions::defaultVisual)>("XDefaultVisual"),
       _x11.bind<decltype(Functions::defaultDepth)>("XDefaultDepth"),
+      _x11.bind<decltype(Functions::translateCoordinates)>("XTranslateCoordinates"),
   });
 }
 
@@ -160,6 +163,13 @@ std::optional<PickedColor> colorOf(XImage* image) {
   // Only true-colour screens say how a pixel splits into channels; others answer nothing.
   if (!image->red_mask || !image->green_mask || !image->blue_mask) return std::nullopt;
   const unsigned long pixel = XGetPixel(image, 0, 0);
+  // A window with an alpha channel (32 bits deep) shows what lies beneath where it is fully
+  // transparent, which no X window holds.
+  if (image->depth == 32) {
+    const unsigned long alpha =
+        ~(image->red_mask | image->green_mask | image->blue_mask) & 0xFFFFFFFFUL;
+    if (alpha != 0 && (pixel & alpha) == 0) return std::nullopt;
+  }
   return PickedColor(channel(pixel, image->red_mask), channel(pixel, image->green_mask),
                      channel(pixel, image->blue_mask));
 }
@@ -170,18 +180,41 @@ std::optional<PickedColor> X11ScreenProbe::colorAt(int x, int y) {
   Display* display = _connection();
   if (!display) return std::nullopt;
   const Functions& x11 = *_functions;
+  const Window root = x11.defaultRootWindow(display);
   std::optional<PickedColor> color;
-  if (_pixel && _pixel->image) {
-    if (_pixel->getImage(display, x11.defaultRootWindow(display), _pixel->image, x, y, AllPlanes)) {
-      color = colorOf(_pixel->image);
+  if (_pixels == Pixels::kFromRoot) {
+    color = _readPixel(root, x, y);
+  } else {
+    // The topmost mapped top-level window at the point, then the point in its own coordinates.
+    Window window = 0;
+    Window inner = 0;
+    int windowX = 0;
+    int windowY = 0;
+    if (x11.translateCoordinates(display, root, root, x, y, &windowX, &windowY, &window) &&
+        window != 0 &&
+        x11.translateCoordinates(display, root, window, x, y, &windowX, &windowY, &inner)) {
+      color = _readPixel(window, windowX, windowY);
     }
-  } else if (XImage* image = x11.getImage(display, x11.defaultRootWindow(display), x, y, 1, 1,
-                                          AllPlanes, ZPixmap)) {
-    color = colorOf(image);
-    XDestroyImage(image);
   }
-  // The reply may have brought presses along; they are read before anyone sees this sample.
+  // The replies may have brought presses along; they are read before anyone sees this sample.
   _collectPresses();
+  return color;
+}
+
+std::optional<PickedColor> X11ScreenProbe::_readPixel(unsigned long drawable, int x, int y) {
+  Display* display = _display;
+  if (_pixel && _pixel->image) {
+    if (_pixel->getImage(display, drawable, _pixel->image, x, y, AllPlanes)) {
+      return colorOf(_pixel->image);
+    }
+    // The shared image has the screen's depth: a window of another depth is read the plain way.
+    // The root window has the screen's depth, so there a failure means a point off the screen.
+    if (_pixels == Pixels::kFromRoot) return std::nullopt;
+  }
+  XImage* image = _functions->getImage(display, drawable, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return std::nullopt;
+  std::optional<PickedColor> color = colorOf(image);
+  XDestroyImage(image);
   return color;
 }
 

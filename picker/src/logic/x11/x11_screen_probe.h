@@ -23,8 +23,13 @@ namespace dapplet {
 // with the server (libXext, opened by name), so that a resting sample allocates nothing.
 class X11ScreenProbe final : public SystemScreenProbe {
  public:
+  // Where a pixel is read. XWayland's root window has no contents (the desktop composes the
+  // screen, not the X server), but each of its top-level windows keeps its own: there a pixel is
+  // read from the top-level window at the point, and a point over no X window reads nothing.
+  enum class Pixels { kFromRoot, kFromWindows };
+
   // Raises when libX11 or one of its functions is missing.
-  X11ScreenProbe();
+  explicit X11ScreenProbe(Pixels pixels = Pixels::kFromRoot);
   ~X11ScreenProbe() override;
   X11ScreenProbe(const X11ScreenProbe&) = delete;
   X11ScreenProbe& operator=(const X11ScreenProbe&) = delete;
@@ -68,7 +73,10 @@ class X11ScreenProbe final : public SystemScreenProbe {
   // The shared-memory pixel of this connection, where the server offers it.
   void _openPixelBuffer();
   void _closePixelBuffer();
+  // The pixel at (x, y) of `drawable`, through the shared image where it fits the drawable.
+  std::optional<PickedColor> _readPixel(unsigned long drawable, int x, int y);
 
+  Pixels _pixels;
   korvel::platform::NativeLibrary _x11;
   std::unique_ptr<const Functions> _functions;
   _XDisplay* _display = nullptr;

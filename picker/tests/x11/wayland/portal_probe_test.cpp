@@ -110,12 +110,17 @@ class PortalProbeTest : public ::testing::Test {
     ASSERT_FALSE(env("DAPPLET_TEST_NODES").empty()) << "run through portal_probe_test.sh";
     // The program takes the portal probe on a Wayland desktop.
     setenv("WAYLAND_DISPLAY", "wayland-test", 1);
+    // No XWayland here: the pointer and the pixels of its windows are not read from the test
+    // display, where other tests' windows come and go.
+    unsetenv("DISPLAY");
   }
 
-  void start() {
-    container = std::make_unique<toolkit::ProviderContainer>(std::vector<toolkit::Override>{
-        korvel::settingsServiceProvider.overrideWithValue(settings),
-    });
+  // `probe`: a probe of the test's own in place of the system's.
+  void start(std::shared_ptr<ScreenProbe> probe = nullptr) {
+    std::vector<toolkit::Override> overrides{
+        korvel::settingsServiceProvider.overrideWithValue(settings)};
+    if (probe) overrides.push_back(screenProbeProvider.overrideWithValue(std::move(probe)));
+    container = std::make_unique<toolkit::ProviderContainer>(std::move(overrides));
     container->read(pickerProvider);
   }
   void stop() {
@@ -233,13 +238,63 @@ TEST_F(PortalProbeTest, AWithdrawnSessionShowsTheNoticeAndAskingAgainWorks) {
   }));
 }
 
+// XWayland as the portal probe sees it: the pointer while it is over one of its windows, and the
+// pixels of its windows.
+class FakeXWayland final : public ScreenProbe {
+ public:
+  std::optional<ScreenPoint> cursorPos() override { return pointer; }
+  std::optional<PickedColor> colorAt(int x, int y) override {
+    reads.push_back({x, y});
+    return color;
+  }
+  bool leftButtonDown() override { return false; }
+
+  std::optional<ScreenPoint> pointer;
+  std::optional<PickedColor> color;
+  std::vector<ScreenPoint> reads;
+};
+
+TEST_F(PortalProbeTest, WithoutFramesTheColourComesFromTheXWaylandWindowUnderThePointer) {
+  // A portal that gives no frames (here it refuses; the wlroots one on a desktop without a GPU
+  // cannot deliver any): the window under the pointer still has its pixels, and the notice with
+  // its way to ask again stays while the preview follows them.
+  Portal portal({"--refuse", "1"});
+  auto xwayland = std::make_unique<FakeXWayland>();
+  FakeXWayland& x = *xwayland;
+  x.pointer = ScreenPoint{30, 40};
+  x.color = PickedColor(0x12, 0x34, 0x56);
+  wayland::PortalScreenProbe::Options options;
+  options.pointer = std::move(xwayland);
+  auto probe = std::make_shared<wayland::PortalScreenProbe>(std::move(options));
+  start(probe);
+  moveCursor(0, 5, 5);
+
+  ASSERT_TRUE(
+      sampleUntil([&] { return probe->phase() == wayland::PortalScreenProbe::Phase::kRefused; }));
+  ASSERT_TRUE(sampleUntil([&] { return state().preview() == x.color; }));
+  EXPECT_EQ(x.reads.back(), (ScreenPoint{30, 40}));
+  EXPECT_FALSE(state().error().value_or("").empty()) << "the refusal's notice went away";
+
+  // Off the XWayland windows: nothing is read, and the preview holds.
+  x.pointer.reset();
+  const auto readsBefore = x.reads.size();
+  for (int i = 0; i < 3; ++i) controller().refreshPreview();
+  EXPECT_EQ(x.reads.size(), readsBefore);
+  EXPECT_EQ(state().preview(), PickedColor(0x12, 0x34, 0x56));
+
+  // Granted now: the frames and their pointer take over, and the notice goes.
+  probe->askAgain();
+  EXPECT_TRUE(sampleUntil([&] {
+    return state().preview() == PickedColor(0xC8, 0x64, 0x32) &&
+           state().error().value_or("x").empty();
+  })) << (state().preview() ? state().preview()->hex() : "none");
+}
+
 TEST_F(PortalProbeTest, WithoutPointerMetadataThePointerIsLeftOutOfTheFrames) {
   // A portal without the metadata mode (the wlroots one): asking for the pointer drawn into the
   // frames would read the pointer's own pixels, so it is left out, and the window says where the
   // colour follows the pointer.
   Portal portal({"--cursor-modes", "3"});
-  // No X display: the pointer over XWayland windows cannot be read here.
-  unsetenv("DISPLAY");
   start();
   moveCursor(0, 5, 5);
   ASSERT_TRUE(

@@ -109,7 +109,7 @@ void PortalScreenProbe::_run(const std::string& token) {
   }
 }
 
-bool PortalScreenProbe::_check() {
+void PortalScreenProbe::_check() {
   std::optional<std::string> token;
   Phase phase = Phase::kIdle;
   std::string reason;
@@ -124,7 +124,7 @@ bool PortalScreenProbe::_check() {
   if (token && _options.saveToken) _options.saveToken(*token);
   if (phase == Phase::kIdle) {
     _start();
-    return true;
+    return;
   }
   if (phase == Phase::kRunning && capture) {
     if (auto failure = capture->failure()) {
@@ -134,16 +134,17 @@ bool PortalScreenProbe::_check() {
       _reason = reason = *failure;
     }
   }
-  if (phase != Phase::kRefused && phase != Phase::kFailed) return true;
-  // Raised once per failure: the notice stays until a new colour is read, and samples that
-  // change nothing publish nothing (a failure raised at every tick would rebuild the window
-  // 12 times a second for as long as it lasts).
-  if (std::exchange(_failureReported, true)) return false;
+  if (phase != Phase::kRefused && phase != Phase::kFailed) return;
+  // Raised once per failure: the notice stays while the failure lasts, and samples that change
+  // nothing publish nothing (a failure raised at every tick would rebuild the window 12 times a
+  // second for as long as it lasts).
+  if (std::exchange(_failureReported, true)) return;
   throw std::runtime_error(reason);
 }
 
 std::optional<ScreenPoint> PortalScreenProbe::cursorPos() {
-  if (!_check()) return std::nullopt;
+  // Raises a new failure once; after it, the pointer over XWayland windows still serves.
+  _check();
   std::shared_ptr<PipeWireCapture> capture;
   bool metadata = false;
   {
@@ -151,8 +152,7 @@ std::optional<ScreenPoint> PortalScreenProbe::cursorPos() {
     capture = _capture;
     metadata = _cursorMetadata;
   }
-  if (!capture) return std::nullopt;
-  if (metadata) return capture->cursor();
+  if (capture && metadata) return capture->cursor();
   return _options.pointer ? _options.pointer->cursorPos() : std::nullopt;
 }
 
@@ -162,7 +162,12 @@ std::optional<PickedColor> PortalScreenProbe::colorAt(int x, int y) {
     std::lock_guard lock(_mutex);
     capture = _capture;
   }
-  return capture ? capture->pixel(x, y) : std::nullopt;
+  if (capture) {
+    if (auto color = capture->pixel(x, y)) return color;
+  }
+  // No frames (not yet, refused, or a portal that cannot deliver them): the XWayland window
+  // under the point still has its pixels.
+  return _options.pointer ? _options.pointer->colorAt(x, y) : std::nullopt;
 }
 
 void PortalScreenProbe::askAgain() {

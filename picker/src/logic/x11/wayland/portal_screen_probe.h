@@ -21,7 +21,9 @@ bool isWaylandSession();
 //
 // The pointer comes from the frames' metadata where the portal offers it. Where it does not,
 // the pointer is known only while it is over one of the XWayland windows (`pointer`, the X11
-// probe), and elsewhere the preview keeps its last colour. Presses anywhere cannot be seen.
+// probe), and elsewhere the preview keeps its last colour. Where no frames come (not yet, or
+// refused, or a portal that cannot deliver them), the pixel is read from the XWayland window
+// under the pointer. Presses anywhere cannot be seen.
 //
 // The portal is asked on a worker thread, since the person may take their time; until the
 // frames flow, samples read nothing. A refusal or a lost session raises from cursorPos(), which
@@ -33,7 +35,8 @@ class PortalScreenProbe final : public SystemScreenProbe {
     std::function<std::string()> loadToken;
     // Called on the UI thread, during a sample, with each new token.
     std::function<void(const std::string&)> saveToken;
-    // Where the frames carry no pointer: the probe that knows it over XWayland windows.
+    // Where the frames carry no pointer or no frames come: the probe that knows the pointer and
+    // the pixels over XWayland windows.
     std::unique_ptr<ScreenProbe> pointer;
   };
 
@@ -62,9 +65,8 @@ class PortalScreenProbe final : public SystemScreenProbe {
   void _start();
   void _stop();
   void _run(const std::string& token);
-  // Takes in a token the worker left and starts the first request; raises a new failure, and
-  // answers false while a reported one lasts.
-  bool _check();
+  // Takes in a token the worker left and starts the first request; raises a new failure once.
+  void _check();
 
   Options _options;
   mutable std::mutex _mutex;
