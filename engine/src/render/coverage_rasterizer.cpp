@@ -47,6 +47,17 @@ int segmentsFor(float deviation) {
 void CoverageRasterizer::reset(const IRect& clip) {
   clip_ = clip;
   cells_.clear();
+  runs_.clear();
+}
+
+void CoverageRasterizer::addRun(int firstRow, int endRow, int cx, int cover, int area) {
+  // The same limits as addCell's.
+  if (cx >= clip_.right) return;
+  if (cx < clip_.left) {
+    cx = clip_.left;
+    area = 0;
+  }
+  runs_.push_back({firstRow, endRow, cx, cover, area});
 }
 
 void CoverageRasterizer::addCell(int row, int cx, int cover, int area) {
@@ -111,7 +122,22 @@ void CoverageRasterizer::addFixedLine(int x0, int y0, int x1, int y1) {
   };
   int firstRow = ylo >> kShift;
   int lastRow = (yhi - 1) >> kShift;
+  // A vertical edge gives the rows it crosses from top to bottom one cell of the same values
+  // each: kept once, as a run.
+  int runFirst = lastRow + 1;
+  int runEnd = runFirst;
+  if (x0 == x1 && ((yhi >> kShift) - ((ylo + kOne - 1) >> kShift)) >= 2) {
+    runFirst = (ylo + kOne - 1) >> kShift;
+    runEnd = yhi >> kShift;
+    const int cover = y1 > y0 ? kOne : -kOne;
+    const int cx = x0 >> kShift;
+    addRun(runFirst, runEnd, cx, cover, cover * 2 * (x0 - (cx << kShift)));
+  }
   for (int row = firstRow; row <= lastRow; ++row) {
+    if (row == runFirst) {
+      row = runEnd - 1;
+      continue;
+    }
     int ra = std::max(ylo, row << kShift);
     int rb = std::min(yhi, (row + 1) << kShift);
     if (ra >= rb) continue;
@@ -197,10 +223,7 @@ void CoverageRasterizer::addPath(const Path& path) {
   closeContour();
 }
 
-void CoverageRasterizer::sweep(
-    FillRule rule, const std::function<void(int, std::span<const CoverageSpan>)>& sink) {
-  std::sort(cells_.begin(), cells_.end(),
-            [](const Cell& a, const Cell& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+void CoverageRasterizer::spansOfRow(FillRule rule, std::span<const Cell> row) {
   // Coverage in units of 1/(2 * 256 * 256) of a pixel.
   constexpr int kFull = 2 * kOne * kOne;
   auto toCoverage = [rule](long long v) -> uint8_t {
@@ -213,35 +236,76 @@ void CoverageRasterizer::sweep(
     }
     return static_cast<uint8_t>((a * 255 + kFull / 2) / kFull);
   };
+  auto emit = [this](int x, int len, uint8_t cov) {
+    if (cov == 0 || len <= 0) return;
+    if (!spans_.empty() && spans_.back().coverage == cov &&
+        spans_.back().x + spans_.back().length == x) {
+      spans_.back().length += len;
+    } else {
+      spans_.push_back({x, len, cov});
+    }
+  };
+  spans_.clear();
+  long long acc = 0;
   size_t i = 0;
-  while (i < cells_.size()) {
-    int y = cells_[i].y;
-    spans_.clear();
-    long long acc = 0;
-    auto emit = [this](int x, int len, uint8_t cov) {
-      if (cov == 0 || len <= 0) return;
-      if (!spans_.empty() && spans_.back().coverage == cov &&
-          spans_.back().x + spans_.back().length == x) {
-        spans_.back().length += len;
+  while (i < row.size()) {
+    int x = row[i].x;
+    long long cover = 0;
+    long long area = 0;
+    while (i < row.size() && row[i].x == x) {
+      cover += row[i].cover;
+      area += row[i].area;
+      ++i;
+    }
+    acc += cover;
+    emit(x, 1, toCoverage(acc * 2 * kOne - area));
+    int next = i < row.size() ? row[i].x : clip_.right;
+    if (acc != 0) emit(x + 1, std::min(next, clip_.right) - (x + 1), toCoverage(acc * 2 * kOne));
+  }
+}
+
+void CoverageRasterizer::sweep(
+    FillRule rule, const std::function<void(int, std::span<const CoverageSpan>)>& sink) {
+  auto byPlace = [](const Cell& a, const Cell& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
+  std::sort(cells_.begin(), cells_.end(), byPlace);
+  std::sort(runs_.begin(), runs_.end(),
+            [](const Run& a, const Run& b) { return a.firstRow < b.firstRow; });
+  active_.clear();
+  size_t i = 0;
+  size_t nextRun = 0;
+  // spans_ holds the row made of the active runs alone, until the runs or the cells change.
+  bool runsOnlyRow = false;
+  int y = 0;
+  while (i < cells_.size() || nextRun < runs_.size() || !active_.empty()) {
+    if (active_.empty()) {
+      // Nothing carries over: jump to the next row with cells or a starting run.
+      y = i < cells_.size() ? cells_[i].y : runs_[nextRun].firstRow;
+      if (nextRun < runs_.size()) y = std::min(y, runs_[nextRun].firstRow);
+    }
+    const size_t activeBefore = active_.size();
+    std::erase_if(active_, [y](const Run& r) { return r.endRow <= y; });
+    bool runsChanged = active_.size() != activeBefore;
+    for (; nextRun < runs_.size() && runs_[nextRun].firstRow <= y; ++nextRun) {
+      if (runs_[nextRun].endRow > y) active_.push_back(runs_[nextRun]);
+      runsChanged = true;
+    }
+    const bool hasCells = i < cells_.size() && cells_[i].y == y;
+    if (hasCells || runsChanged || !runsOnlyRow) {
+      const size_t first = i;
+      while (i < cells_.size() && cells_[i].y == y) ++i;
+      if (active_.empty()) {
+        spansOfRow(rule, std::span<const Cell>(cells_.data() + first, i - first));
       } else {
-        spans_.push_back({x, len, cov});
+        row_.assign(cells_.begin() + static_cast<std::ptrdiff_t>(first),
+                    cells_.begin() + static_cast<std::ptrdiff_t>(i));
+        for (const Run& r : active_) row_.push_back({y, r.x, r.cover, r.area});
+        std::sort(row_.begin(), row_.end(), byPlace);
+        spansOfRow(rule, row_);
       }
-    };
-    while (i < cells_.size() && cells_[i].y == y) {
-      int x = cells_[i].x;
-      long long cover = 0;
-      long long area = 0;
-      while (i < cells_.size() && cells_[i].y == y && cells_[i].x == x) {
-        cover += cells_[i].cover;
-        area += cells_[i].area;
-        ++i;
-      }
-      acc += cover;
-      emit(x, 1, toCoverage(acc * 2 * kOne - area));
-      int next = (i < cells_.size() && cells_[i].y == y) ? cells_[i].x : clip_.right;
-      if (acc != 0) emit(x + 1, std::min(next, clip_.right) - (x + 1), toCoverage(acc * 2 * kOne));
+      runsOnlyRow = !hasCells && !active_.empty();
     }
     if (!spans_.empty()) sink(y, spans_);
+    ++y;
   }
 }
 
