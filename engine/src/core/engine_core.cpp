@@ -364,7 +364,7 @@ void EngineCore::drawFrame() {
   const int width = std::max(0, static_cast<int>(std::lround(metrics.width * metrics.scale)));
   const int height = std::max(0, static_cast<int>(std::lround(metrics.height * metrics.scale)));
   if (width != framebuffer_.width() || height != framebuffer_.height()) {
-    framebuffer_.resize(width, height);
+    framebuffer_.resize(width, height, backend_.frameMemory(width, height));
     forceFullRepaint_ = true;
   }
 

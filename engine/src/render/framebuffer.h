@@ -15,17 +15,27 @@ class Framebuffer {
  public:
   Framebuffer() = default;
   Framebuffer(int width, int height);  // transparent
+  // A copy owns its pixels, wherever the original's live.
+  Framebuffer(const Framebuffer& other);
+  Framebuffer& operator=(const Framebuffer& other);
+  Framebuffer(Framebuffer&& other) noexcept;
+  Framebuffer& operator=(Framebuffer&& other) noexcept;
+  ~Framebuffer() = default;
 
-  // Drops the contents when the size changes; everything counts as damaged.
-  void resize(int width, int height);
+  // Drops the contents when the size changes; everything counts as damaged. With `memory`
+  // (width x height pixels that the caller keeps for as long as this size lasts) the pixels live
+  // there, so a presenter that reads them from it needs no copy.
+  void resize(int width, int height, uint32_t* memory = nullptr);
 
   int width() const { return width_; }
   int height() const { return height_; }
   IRect bounds() const { return {0, 0, width_, height_}; }
-  uint32_t* row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
-  const uint32_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  uint32_t* row(int y) { return data_ + static_cast<size_t>(y) * width_; }
+  const uint32_t* row(int y) const { return data_ + static_cast<size_t>(y) * width_; }
   uint32_t pixel(int x, int y) const { return row(y)[x]; }
-  std::span<const uint32_t> pixels() const { return pixels_; }
+  std::span<const uint32_t> pixels() const {
+    return {data_, static_cast<size_t>(width_) * height_};
+  }
 
   void fill(const IRect& area, uint32_t premultipliedPixel);
 
@@ -37,7 +47,8 @@ class Framebuffer {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<uint32_t> pixels_;
+  std::vector<uint32_t> pixels_;  // empty while the pixels live in the caller's memory
+  uint32_t* data_ = nullptr;
   std::vector<IRect> damage_;
 };
 

@@ -113,6 +113,11 @@ void X11View::present(Framebuffer& framebuffer) {
   presenter_.present(framebuffer, damage);
 }
 
+uint32_t* X11View::frameMemory(int width, int height) {
+  // Drawing into the image the server reads saves a second copy of every pixel and its memory.
+  return presenter_.sharedPixels(width, height);
+}
+
 void X11View::holdAsBackground(const Framebuffer& framebuffer) {
   const int width = framebuffer.width(), height = framebuffer.height();
   if (width == 0 || height == 0) return;
@@ -123,16 +128,15 @@ void X11View::holdAsBackground(const Framebuffer& framebuffer) {
     if (!background_) return;
     backgroundWidth_ = width;
     backgroundHeight_ = height;
-    backgroundPresenter_ = std::make_unique<Presenter>(display_, background_, visual_, depth_);
   }
-  backgroundPresenter_->present(framebuffer, {framebuffer.bounds()});
+  // Through the window's own image: no second shared segment for a frame shown once.
+  presenter_.presentTo(background_, framebuffer, {framebuffer.bounds()});
   XSetWindowBackgroundPixmap(display_, window_, background_);
   XFlush(display_);
 }
 
 void X11View::dropBackground() {
   if (!background_) return;
-  backgroundPresenter_.reset();
   // The window goes back to no background: every later pixel comes from a frame.
   XSetWindowBackgroundPixmap(display_, window_, None);
   XFreePixmap(display_, background_);

@@ -45,6 +45,7 @@ class X11View final : public ViewBackend {
   // ViewBackend
   void present(Framebuffer& framebuffer) override;
   EngineViewMetrics metrics() const override;
+  uint32_t* frameMemory(int width, int height) override;
   bool setClipboardText(const std::string& text) override;
   bool watchDescriptor(int fd, std::function<void()> onReadable) override;
   void unwatchDescriptor(int fd) override;
@@ -76,7 +77,6 @@ class X11View final : public ViewBackend {
   Presenter presenter_;
   Pixmap background_ = None;
   int backgroundWidth_ = 0, backgroundHeight_ = 0;
-  std::unique_ptr<Presenter> backgroundPresenter_;
   bool exposed_ = false;
   Clipboard& clipboard_;
   const Appearance& appearance_;
