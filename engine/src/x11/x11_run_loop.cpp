@@ -108,13 +108,18 @@ void RunLoop::run(const std::function<void(XEvent&)>& handler) {
       handler(event);
     }
     if (quit_) break;
+    auto morePosted = [this] {
+      return std::any_of(queues_.begin(), queues_.end(),
+                         [](TaskQueue* q) { return q->hasPostedTasks(); });
+    };
     runTasks();
+    // What the tasks posted (a frame asked for by a timer) runs in this turn: another turn
+    // would first ask the connection for events, a read that mostly finds none.
+    for (int again = 0; again < 2 && !quit_ && morePosted(); ++again) runTasks();
     if (quit_) break;
     XFlush(display_);
     // Tasks may have read events into Xlib's queue, or posted more tasks: no sleeping then.
-    const bool morePosted = std::any_of(queues_.begin(), queues_.end(),
-                                        [](TaskQueue* q) { return q->hasPostedTasks(); });
-    if (morePosted || XEventsQueued(display_, QueuedAlready) > 0) continue;
+    if (morePosted() || XEventsQueued(display_, QueuedAlready) > 0) continue;
     armTimer();
 
     fds.clear();
