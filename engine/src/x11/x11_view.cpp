@@ -64,7 +64,6 @@ X11View::X11View(Display* display, Window window, Visual* visual, int depth, int
   Bool supported = False;
   XkbSetDetectableAutoRepeat(display_, True, &supported);
   detectableRepeat_ = supported == True;
-  openInputMethod();
 }
 
 X11View::~X11View() {
@@ -84,6 +83,7 @@ void X11View::openInputMethod() {
   inputContext_ = XCreateIC(inputMethod_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
                             XNClientWindow, window_, XNFocusWindow, window_, nullptr);
   if (!inputContext_) return;
+  if (focused_) XSetICFocus(inputContext_);
   long filterMask = 0;
   if (!XGetICValues(inputContext_, XNFilterEvents, &filterMask, nullptr)) {
     XSelectInput(display_, window_, kEventMask | filterMask);
@@ -183,6 +183,8 @@ bool X11View::handleEvent(XEvent& event) {
       if (!exposed_) {
         exposed_ = true;
         dropBackground();
+        // Opening it reads the locale's tables: work that need not hold back the first frame.
+        openInputMethod();
       }
       // The server forgot what was there (the window was mapped or uncovered): show the whole
       // last frame once the burst of exposures is over.
@@ -223,6 +225,7 @@ bool X11View::handleEvent(XEvent& event) {
           event.xfocus.mode == NotifyUngrab) {
         break;
       }
+      focused_ = event.type == FocusIn;
       if (inputContext_) {
         if (event.type == FocusIn)
           XSetICFocus(inputContext_);

@@ -87,6 +87,7 @@ class X11View final : public ViewBackend {
   const Framebuffer* shown_ = nullptr;
   XIM inputMethod_ = nullptr;
   XIC inputContext_ = nullptr;
+  bool focused_ = false;
   bool detectableRepeat_ = false;
   std::set<unsigned> keysDown_;
 };
