@@ -161,7 +161,7 @@ TEST(CoverageRasterizer, VerticalEdgesGiveEachRowWhatItGetsAlone) {
   cases.push_back({"edges on pixel boundaries", onPixels, {3, 0, 41, 48}});
   for (const Case& c : cases) {
     Coverage whole = rasterize(c.path, c.clip, 48, 48);
-    Coverage rows{48, 48, std::vector<int>(48 * 48, 0)};
+    Coverage rows{48, 48, std::vector<int>(size_t{48} * 48, 0)};
     for (int y = c.clip.top; y < c.clip.bottom; ++y) {
       Coverage row = rasterize(c.path, {c.clip.left, y, c.clip.right, y + 1}, 48, 48);
       for (size_t i = 0; i < rows.values.size(); ++i) rows.values[i] += row.values[i];
