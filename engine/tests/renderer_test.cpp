@@ -218,6 +218,9 @@ TEST(Renderer, WhatAnOpaqueShapeCoversIsSkippedWithoutChangingAPixel) {
     list.fillRect({60.5f, 30, 75, 45}, Paint::solid(Color::rgb(200, 0, 0)));
     list.restore();
     list.fillRect({52, 44.25f, 70.5f, 56}, Paint::solid(Color::rgb(0, 0, 0)));
+    // Inverted, so drawn as nothing: it covers nothing either.
+    list.fillRect({96, 64, 0, 0}, Paint::solid(Color::rgb(0, 0, 0)));
+    list.fillRoundedRect({{96, 64, 0, 0}, CornerRadii::all(2)}, Paint::solid(Color::rgb(0, 0, 0)));
     if (whole) list.restore();
     return list;
   };

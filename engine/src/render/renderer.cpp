@@ -185,11 +185,12 @@ class Cover {
     state().masked = true;
     return false;
   }
+  // Shapes the replay leaves out (an empty or inverted rectangle) cover nothing either.
   bool covers(const op::FillRect& o) {
-    return opaqueHere(o.paint) && coversClip(state().transform.map(o.rect));
+    return !o.rect.isEmpty() && opaqueHere(o.paint) && coversClip(state().transform.map(o.rect));
   }
   bool covers(const op::FillRoundedRect& o) {
-    if (!opaqueHere(o.paint)) return false;
+    if (o.rect.rect.isEmpty() || !opaqueHere(o.paint)) return false;
     const RoundedRect rr = o.rect.normalized();
     const CornerRadii& c = rr.radii;
     const float r = std::max({c.topLeft, c.topRight, c.bottomRight, c.bottomLeft, 0.f});
