@@ -45,44 +45,44 @@ int segmentsFor(float deviation) {
 }  // namespace
 
 void CoverageRasterizer::reset(const IRect& clip) {
-  clip_ = clip;
-  cells_.clear();
-  runs_.clear();
+  _clip = clip;
+  _cells.clear();
+  _runs.clear();
 }
 
-void CoverageRasterizer::addRun(int firstRow, int endRow, int cx, int cover, int area) {
+void CoverageRasterizer::_addRun(int firstRow, int endRow, int cx, int cover, int area) {
   // The same limits as addCell's.
-  if (cx >= clip_.right) return;
-  if (cx < clip_.left) {
-    cx = clip_.left;
+  if (cx >= _clip.right) return;
+  if (cx < _clip.left) {
+    cx = _clip.left;
     area = 0;
   }
-  runs_.push_back({firstRow, endRow, cx, cover, area});
+  _runs.push_back({firstRow, endRow, cx, cover, area});
 }
 
-void CoverageRasterizer::addCell(int row, int cx, int cover, int area) {
-  if (cx >= clip_.right) return;  // does not reach any pixel left of the clip's right edge
-  if (cx < clip_.left) {
+void CoverageRasterizer::_addCell(int row, int cx, int cover, int area) {
+  if (cx >= _clip.right) return;  // does not reach any pixel left of the clip's right edge
+  if (cx < _clip.left) {
     // Everything left of the clip only matters through its cover.
-    cx = clip_.left;
+    cx = _clip.left;
     area = 0;
   }
-  if (!cells_.empty() && cells_.back().y == row && cells_.back().x == cx) {
-    cells_.back().cover += cover;
-    cells_.back().area += area;
+  if (!_cells.empty() && _cells.back().y == row && _cells.back().x == cx) {
+    _cells.back().cover += cover;
+    _cells.back().area += area;
   } else {
-    cells_.push_back({row, cx, cover, area});
+    _cells.push_back({row, cx, cover, area});
   }
 }
 
-void CoverageRasterizer::addRowSegment(int row, int xa, int ya, int xb, int yb) {
+void CoverageRasterizer::_addRowSegment(int row, int xa, int ya, int xb, int yb) {
   int dy = yb - ya;
   if (dy == 0) return;
   int ca = xa >> kShift;
   int cb = xb >> kShift;
   if (ca == cb) {
     int base = ca << kShift;
-    addCell(row, ca, dy, dy * ((xa - base) + (xb - base)));
+    _addCell(row, ca, dy, dy * ((xa - base) + (xb - base)));
     return;
   }
   // Walk the cells the segment crosses, splitting it at each vertical cell boundary.
@@ -94,22 +94,22 @@ void CoverageRasterizer::addRowSegment(int row, int xa, int ya, int xb, int yb) 
     int base = c << kShift;
     if (c == cb) {
       int h = yb - py;
-      if (h != 0) addCell(row, c, h, h * ((px - base) + (xb - base)));
+      if (h != 0) _addCell(row, c, h, h * ((px - base) + (xb - base)));
       break;
     }
     int boundary = step > 0 ? base + kOne : base;
     int qy = ya + static_cast<int>(floorDiv(1LL * dy * (boundary - xa), dx));
     int h = qy - py;
-    if (h != 0) addCell(row, c, h, h * ((px - base) + (boundary - base)));
+    if (h != 0) _addCell(row, c, h, h * ((px - base) + (boundary - base)));
     px = boundary;
     py = qy;
   }
 }
 
-void CoverageRasterizer::addFixedLine(int x0, int y0, int x1, int y1) {
+void CoverageRasterizer::_addFixedLine(int x0, int y0, int x1, int y1) {
   if (y0 == y1) return;
-  int top = clip_.top << kShift;
-  int bottom = clip_.bottom << kShift;
+  int top = _clip.top << kShift;
+  int bottom = _clip.bottom << kShift;
   int ylo = std::max(std::min(y0, y1), top);
   int yhi = std::min(std::max(y0, y1), bottom);
   if (ylo >= yhi) return;
@@ -131,7 +131,7 @@ void CoverageRasterizer::addFixedLine(int x0, int y0, int x1, int y1) {
     runEnd = yhi >> kShift;
     const int cover = y1 > y0 ? kOne : -kOne;
     const int cx = x0 >> kShift;
-    addRun(runFirst, runEnd, cx, cover, cover * 2 * (x0 - (cx << kShift)));
+    _addRun(runFirst, runEnd, cx, cover, cover * 2 * (x0 - (cx << kShift)));
   }
   for (int row = firstRow; row <= lastRow; ++row) {
     if (row == runFirst) {
@@ -143,9 +143,9 @@ void CoverageRasterizer::addFixedLine(int x0, int y0, int x1, int y1) {
     if (ra >= rb) continue;
     int base = row << kShift;
     if (y1 > y0) {
-      addRowSegment(row, xAt(ra), ra - base, xAt(rb), rb - base);
+      _addRowSegment(row, xAt(ra), ra - base, xAt(rb), rb - base);
     } else {
-      addRowSegment(row, xAt(rb), rb - base, xAt(ra), ra - base);
+      _addRowSegment(row, xAt(rb), rb - base, xAt(ra), ra - base);
     }
   }
 }
@@ -154,7 +154,7 @@ void CoverageRasterizer::addLine(Point a, Point b) {
   if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) {
     return;
   }
-  addFixedLine(toFixed(a.x), toFixed(a.y), toFixed(b.x), toFixed(b.y));
+  _addFixedLine(toFixed(a.x), toFixed(a.y), toFixed(b.x), toFixed(b.y));
 }
 
 void CoverageRasterizer::addPath(const Path& path) {
@@ -223,7 +223,7 @@ void CoverageRasterizer::addPath(const Path& path) {
   closeContour();
 }
 
-void CoverageRasterizer::spansOfRow(FillRule rule, std::span<const Cell> row) {
+void CoverageRasterizer::_spansOfRow(FillRule rule, std::span<const Cell> row) {
   // Coverage in units of 1/(2 * 256 * 256) of a pixel.
   constexpr int kFull = 2 * kOne * kOne;
   auto toCoverage = [rule](long long v) -> uint8_t {
@@ -238,14 +238,14 @@ void CoverageRasterizer::spansOfRow(FillRule rule, std::span<const Cell> row) {
   };
   auto emit = [this](int x, int len, uint8_t cov) {
     if (cov == 0 || len <= 0) return;
-    if (!spans_.empty() && spans_.back().coverage == cov &&
-        spans_.back().x + spans_.back().length == x) {
-      spans_.back().length += len;
+    if (!_spans.empty() && _spans.back().coverage == cov &&
+        _spans.back().x + _spans.back().length == x) {
+      _spans.back().length += len;
     } else {
-      spans_.push_back({x, len, cov});
+      _spans.push_back({x, len, cov});
     }
   };
-  spans_.clear();
+  _spans.clear();
   long long acc = 0;
   size_t i = 0;
   while (i < row.size()) {
@@ -259,52 +259,52 @@ void CoverageRasterizer::spansOfRow(FillRule rule, std::span<const Cell> row) {
     }
     acc += cover;
     emit(x, 1, toCoverage(acc * 2 * kOne - area));
-    int next = i < row.size() ? row[i].x : clip_.right;
-    if (acc != 0) emit(x + 1, std::min(next, clip_.right) - (x + 1), toCoverage(acc * 2 * kOne));
+    int next = i < row.size() ? row[i].x : _clip.right;
+    if (acc != 0) emit(x + 1, std::min(next, _clip.right) - (x + 1), toCoverage(acc * 2 * kOne));
   }
 }
 
 void CoverageRasterizer::sweep(
     FillRule rule, const std::function<void(int, std::span<const CoverageSpan>)>& sink) {
   auto byPlace = [](const Cell& a, const Cell& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
-  std::sort(cells_.begin(), cells_.end(), byPlace);
-  std::sort(runs_.begin(), runs_.end(),
+  std::sort(_cells.begin(), _cells.end(), byPlace);
+  std::sort(_runs.begin(), _runs.end(),
             [](const Run& a, const Run& b) { return a.firstRow < b.firstRow; });
-  active_.clear();
+  _active.clear();
   size_t i = 0;
   size_t nextRun = 0;
-  // spans_ holds the row made of the active runs alone, until the runs or the cells change.
+  // _spans holds the row made of the active runs alone, until the runs or the cells change.
   bool runsOnlyRow = false;
   int y = 0;
-  while (i < cells_.size() || nextRun < runs_.size() || !active_.empty()) {
-    if (active_.empty()) {
+  while (i < _cells.size() || nextRun < _runs.size() || !_active.empty()) {
+    if (_active.empty()) {
       // Nothing carries over: jump to the next row with cells or a starting run.
-      y = i < cells_.size() ? cells_[i].y : runs_[nextRun].firstRow;
-      if (nextRun < runs_.size()) y = std::min(y, runs_[nextRun].firstRow);
+      y = i < _cells.size() ? _cells[i].y : _runs[nextRun].firstRow;
+      if (nextRun < _runs.size()) y = std::min(y, _runs[nextRun].firstRow);
     }
-    const size_t activeBefore = active_.size();
-    std::erase_if(active_, [y](const Run& r) { return r.endRow <= y; });
-    bool runsChanged = active_.size() != activeBefore;
-    for (; nextRun < runs_.size() && runs_[nextRun].firstRow <= y; ++nextRun) {
-      if (runs_[nextRun].endRow > y) active_.push_back(runs_[nextRun]);
+    const size_t activeBefore = _active.size();
+    std::erase_if(_active, [y](const Run& r) { return r.endRow <= y; });
+    bool runsChanged = _active.size() != activeBefore;
+    for (; nextRun < _runs.size() && _runs[nextRun].firstRow <= y; ++nextRun) {
+      if (_runs[nextRun].endRow > y) _active.push_back(_runs[nextRun]);
       runsChanged = true;
     }
-    const bool hasCells = i < cells_.size() && cells_[i].y == y;
+    const bool hasCells = i < _cells.size() && _cells[i].y == y;
     if (hasCells || runsChanged || !runsOnlyRow) {
       const size_t first = i;
-      while (i < cells_.size() && cells_[i].y == y) ++i;
-      if (active_.empty()) {
-        spansOfRow(rule, std::span<const Cell>(cells_.data() + first, i - first));
+      while (i < _cells.size() && _cells[i].y == y) ++i;
+      if (_active.empty()) {
+        _spansOfRow(rule, std::span<const Cell>(_cells.data() + first, i - first));
       } else {
-        row_.assign(cells_.begin() + static_cast<std::ptrdiff_t>(first),
-                    cells_.begin() + static_cast<std::ptrdiff_t>(i));
-        for (const Run& r : active_) row_.push_back({y, r.x, r.cover, r.area});
-        std::sort(row_.begin(), row_.end(), byPlace);
-        spansOfRow(rule, row_);
+        _row.assign(_cells.begin() + static_cast<std::ptrdiff_t>(first),
+                    _cells.begin() + static_cast<std::ptrdiff_t>(i));
+        for (const Run& r : _active) _row.push_back({y, r.x, r.cover, r.area});
+        std::sort(_row.begin(), _row.end(), byPlace);
+        _spansOfRow(rule, _row);
       }
-      runsOnlyRow = !hasCells && !active_.empty();
+      runsOnlyRow = !hasCells && !_active.empty();
     }
-    if (!spans_.empty()) sink(y, spans_);
+    if (!_spans.empty()) sink(y, _spans);
     ++y;
   }
 }

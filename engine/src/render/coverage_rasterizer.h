@@ -46,18 +46,18 @@ class CoverageRasterizer {
     int cover;
     int area;
   };
-  void addFixedLine(int x0, int y0, int x1, int y1);
-  void addRowSegment(int row, int xa, int ya, int xb, int yb);
-  void addCell(int row, int cx, int cover, int area);
-  void addRun(int firstRow, int endRow, int cx, int cover, int area);
-  void spansOfRow(FillRule rule, std::span<const Cell> row);
+  void _addFixedLine(int x0, int y0, int x1, int y1);
+  void _addRowSegment(int row, int xa, int ya, int xb, int yb);
+  void _addCell(int row, int cx, int cover, int area);
+  void _addRun(int firstRow, int endRow, int cx, int cover, int area);
+  void _spansOfRow(FillRule rule, std::span<const Cell> row);
 
-  IRect clip_;
-  std::vector<Cell> cells_;
-  std::vector<Run> runs_;
-  std::vector<Run> active_;
-  std::vector<Cell> row_;
-  std::vector<CoverageSpan> spans_;
+  IRect _clip;
+  std::vector<Cell> _cells;
+  std::vector<Run> _runs;
+  std::vector<Run> _active;
+  std::vector<Cell> _row;
+  std::vector<CoverageSpan> _spans;
 };
 
 }  // namespace engine

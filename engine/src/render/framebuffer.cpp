@@ -8,11 +8,11 @@ namespace engine {
 Framebuffer::Framebuffer(int width, int height) { resize(width, height); }
 
 Framebuffer::Framebuffer(const Framebuffer& other)
-    : width_(other.width_),
-      height_(other.height_),
-      pixels_(other.pixels().begin(), other.pixels().end()),
-      data_(pixels_.data()),
-      damage_(other.damage_) {}
+    : _width(other._width),
+      _height(other._height),
+      _pixels(other.pixels().begin(), other.pixels().end()),
+      _data(_pixels.data()),
+      _damage(other._damage) {}
 
 Framebuffer& Framebuffer::operator=(const Framebuffer& other) {
   if (this != &other) *this = Framebuffer(other);
@@ -20,38 +20,38 @@ Framebuffer& Framebuffer::operator=(const Framebuffer& other) {
 }
 
 Framebuffer::Framebuffer(Framebuffer&& other) noexcept
-    : width_(std::exchange(other.width_, 0)),
-      height_(std::exchange(other.height_, 0)),
-      pixels_(std::move(other.pixels_)),
-      data_(std::exchange(other.data_, nullptr)),
-      damage_(std::move(other.damage_)) {}
+    : _width(std::exchange(other._width, 0)),
+      _height(std::exchange(other._height, 0)),
+      _pixels(std::move(other._pixels)),
+      _data(std::exchange(other._data, nullptr)),
+      _damage(std::move(other._damage)) {}
 
 Framebuffer& Framebuffer::operator=(Framebuffer&& other) noexcept {
-  width_ = std::exchange(other.width_, 0);
-  height_ = std::exchange(other.height_, 0);
-  pixels_ = std::move(other.pixels_);
-  data_ = std::exchange(other.data_, nullptr);
-  damage_ = std::move(other.damage_);
+  _width = std::exchange(other._width, 0);
+  _height = std::exchange(other._height, 0);
+  _pixels = std::move(other._pixels);
+  _data = std::exchange(other._data, nullptr);
+  _damage = std::move(other._damage);
   return *this;
 }
 
 void Framebuffer::resize(int width, int height, uint32_t* memory) {
   width = std::max(0, width);
   height = std::max(0, height);
-  const uint32_t* wanted = memory ? memory : pixels_.empty() ? nullptr : pixels_.data();
-  if (width == width_ && height == height_ && wanted == data_ && data_) return;
-  width_ = width;
-  height_ = height;
+  const uint32_t* wanted = memory ? memory : _pixels.empty() ? nullptr : _pixels.data();
+  if (width == _width && height == _height && wanted == _data && _data) return;
+  _width = width;
+  _height = height;
   const size_t count = static_cast<size_t>(width) * height;
   if (memory) {
-    std::vector<uint32_t>().swap(pixels_);
+    std::vector<uint32_t>().swap(_pixels);
     std::fill_n(memory, count, 0u);
-    data_ = memory;
+    _data = memory;
   } else {
-    pixels_.assign(count, 0);
-    data_ = pixels_.data();
+    _pixels.assign(count, 0);
+    _data = _pixels.data();
   }
-  damage_.clear();
+  _damage.clear();
   addDamage(bounds());
 }
 
@@ -63,17 +63,17 @@ void Framebuffer::fill(const IRect& area, uint32_t pixel) {
 void Framebuffer::addDamage(const IRect& area) {
   IRect r = area.intersected(bounds());
   if (r.isEmpty()) return;
-  for (IRect& d : damage_) {
+  for (IRect& d : _damage) {
     if (d.contains(r)) return;
     if (r.contains(d)) d = IRect{};
   }
-  std::erase_if(damage_, [](const IRect& d) { return d.isEmpty(); });
-  damage_.push_back(r);
+  std::erase_if(_damage, [](const IRect& d) { return d.isEmpty(); });
+  _damage.push_back(r);
 }
 
 std::vector<IRect> Framebuffer::takeDamage() {
   std::vector<IRect> out;
-  out.swap(damage_);
+  out.swap(_damage);
   return out;
 }
 

@@ -27,29 +27,29 @@ class Framebuffer {
   // there, so a presenter that reads them from it needs no copy.
   void resize(int width, int height, uint32_t* memory = nullptr);
 
-  int width() const { return width_; }
-  int height() const { return height_; }
-  IRect bounds() const { return {0, 0, width_, height_}; }
-  uint32_t* row(int y) { return data_ + static_cast<size_t>(y) * width_; }
-  const uint32_t* row(int y) const { return data_ + static_cast<size_t>(y) * width_; }
+  int width() const { return _width; }
+  int height() const { return _height; }
+  IRect bounds() const { return {0, 0, _width, _height}; }
+  uint32_t* row(int y) { return _data + static_cast<size_t>(y) * _width; }
+  const uint32_t* row(int y) const { return _data + static_cast<size_t>(y) * _width; }
   uint32_t pixel(int x, int y) const { return row(y)[x]; }
   std::span<const uint32_t> pixels() const {
-    return {data_, static_cast<size_t>(width_) * height_};
+    return {_data, static_cast<size_t>(_width) * _height};
   }
 
   void fill(const IRect& area, uint32_t premultipliedPixel);
 
   void addDamage(const IRect& area);
-  const std::vector<IRect>& damage() const { return damage_; }
+  const std::vector<IRect>& damage() const { return _damage; }
   // Hands the damage to the presenter and forgets it.
   std::vector<IRect> takeDamage();
 
  private:
-  int width_ = 0;
-  int height_ = 0;
-  std::vector<uint32_t> pixels_;  // empty while the pixels live in the caller's memory
-  uint32_t* data_ = nullptr;
-  std::vector<IRect> damage_;
+  int _width = 0;
+  int _height = 0;
+  std::vector<uint32_t> _pixels;  // empty while the pixels live in the caller's memory
+  uint32_t* _data = nullptr;
+  std::vector<IRect> _damage;
 };
 
 }  // namespace engine

@@ -30,20 +30,20 @@ class Presenter {
   // The shared image's pixels for frames of this size, to draw into directly; null when there
   // is no shared memory or its rows are not packed like a framebuffer's.
   uint32_t* sharedPixels(int width, int height);
-  bool usesSharedMemory() const { return sharedAvailable_; }
+  bool usesSharedMemory() const { return _sharedAvailable; }
 
  private:
-  bool ensureSharedImage(int width, int height);
-  void releaseSharedImage();
+  bool _ensureSharedImage(int width, int height);
+  void _releaseSharedImage();
 
-  Display* display_;
-  Drawable target_;
-  Visual* visual_;
-  int depth_;
-  GC gc_;
-  bool sharedAvailable_;
-  XShmSegmentInfo segment_{};
-  XImage* sharedImage_ = nullptr;
+  Display* _display;
+  Drawable _target;
+  Visual* _visual;
+  int _depth;
+  GC _gc;
+  bool _sharedAvailable;
+  XShmSegmentInfo _segment{};
+  XImage* _sharedImage = nullptr;
 };
 
 }  // namespace engine::x11
