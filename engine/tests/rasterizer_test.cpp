@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/src/render/coverage_rasterizer.h"
+#include "engine/src/render/rounded_rect.h"
 
 namespace engine {
 namespace {
@@ -107,6 +108,69 @@ TEST(CoverageRasterizer, ClipDoesNotChangeCoverageInside) {
     for (int x = 0; x < 40; ++x) {
       bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
       ASSERT_EQ(part.at(x, y), inside ? full.at(x, y) : 0) << x << "," << y;
+    }
+  }
+}
+
+// A vertical edge through many rows is kept once for all of them; every row must still come out
+// as when it is swept alone (a clip one row high never makes such a run).
+TEST(CoverageRasterizer, VerticalEdgesGiveEachRowWhatItGetsAlone) {
+  struct Case {
+    const char* what;
+    Path path;
+    IRect clip;
+  };
+  auto rounded = [](Rect r, float radius) {
+    Path p;
+    p.addRoundedRect({r, CornerRadii::all(radius)});
+    return p;
+  };
+  auto border = [](RoundedRect outer, float width) {
+    Path p;
+    p.addRoundedRect(outer);
+    p.addRoundedRect(outer.normalized().inset(width));
+    p.setFillRule(FillRule::kEvenOdd);
+    return p;
+  };
+  Path overlapping;
+  overlapping.addRect({2.5f, 3, 20.25f, 30.5f});
+  overlapping.addRect({10.75f, 8.2f, 36, 44});  // runs of both rectangles meet on the same rows
+  overlapping.moveTo({30, 2});                  // and a slanted edge crosses them
+  overlapping.lineTo({44, 40});
+  overlapping.lineTo({38, 4});
+  overlapping.close();
+  Path twoRows;
+  twoRows.addRect({4.5f, 10, 30.5f, 12});  // the shortest run
+  Path onPixels;
+  onPixels.addRect({4, 4, 40, 40});  // edges on cell boundaries
+  std::vector<Case> cases;
+  cases.push_back(
+      {"fractional rounded rect", rounded({3.3f, 2.6f, 40.7f, 44.2f}, 6), {0, 0, 48, 48}});
+  cases.push_back(
+      {"radius over half the side", rounded({5.5f, 4.25f, 25.5f, 40.75f}, 40), {0, 0, 48, 48}});
+  cases.push_back({"damage edge through the corners and the left edge",
+                   rounded({3.3f, 2.6f, 40.7f, 44.2f}, 16),
+                   {4, 5, 29, 41}});
+  cases.push_back(
+      {"left edge left of the clip", rounded({-10.6f, 1.5f, 60, 46.5f}, 20), {6, 3, 30, 44}});
+  cases.push_back({"border ring",
+                   border({{2.5f, 2.5f, 45.5f, 41.5f}, CornerRadii::all(16)}, 1),
+                   {0, 0, 48, 48}});
+  cases.push_back({"overlapping rectangles and a slanted edge", overlapping, {0, 0, 48, 48}});
+  cases.push_back({"two rows", twoRows, {0, 0, 48, 48}});
+  cases.push_back({"edges on pixel boundaries", onPixels, {3, 0, 41, 48}});
+  for (const Case& c : cases) {
+    Coverage whole = rasterize(c.path, c.clip, 48, 48);
+    Coverage rows{48, 48, std::vector<int>(size_t{48} * 48, 0)};
+    for (int y = c.clip.top; y < c.clip.bottom; ++y) {
+      Coverage row = rasterize(c.path, {c.clip.left, y, c.clip.right, y + 1}, 48, 48);
+      for (size_t i = 0; i < rows.values.size(); ++i) rows.values[i] += row.values[i];
+    }
+    EXPECT_GT(whole.sum(), 0) << c.what;
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 48; ++x) {
+        ASSERT_EQ(whole.at(x, y), rows.at(x, y)) << c.what << " at " << x << "," << y;
+      }
     }
   }
 }

@@ -192,5 +192,66 @@ TEST(Renderer, RepaintOfDamageMatchesAFullFrame) {
   }
 }
 
+// What an opaque shape covers entirely is not drawn beneath it, nor cleared. Wrapped in a layer
+// of full opacity the same list is drawn with nothing skipped and gives the same pixels: each
+// damaged rectangle, on a frame of other pixels, must match it.
+TEST(Renderer, WhatAnOpaqueShapeCoversIsSkippedWithoutChangingAPixel) {
+  auto scene = [](bool whole) {
+    DisplayList list;
+    if (whole) list.saveLayer(1);
+    list.scale(1.25f, 1.25f);
+    list.fillRect({0, 0, 96, 64}, Paint::solid(Color::rgb(250, 248, 255)));
+    list.fillRect({3.3f, 2.7f, 40.1f, 30.6f}, Paint::solid(Color::rgba(0, 90, 200, 120)));
+    // A card at fractional places, with a swatch whose radius is over half its side.
+    list.fillRoundedRect({{10.4f, 8.3f, 80.6f, 58.7f}, CornerRadii::all(12)},
+                         Paint::solid(Color::rgb(240, 236, 246)));
+    list.border({{10.4f, 8.3f, 80.6f, 58.7f}, CornerRadii::all(12)}, 1,
+                Paint::solid(Color::rgb(200, 196, 208)));
+    list.fillRoundedRect({{20.2f, 18.5f, 44.2f, 42.5f}, CornerRadii::all(16)},
+                         Paint::solid(Color::rgb(224, 160, 32)));
+    // Opaque, but seen through a rounded clip or a half-transparent layer: covers nothing.
+    list.save();
+    list.clipRoundedRect({{50, 20, 76, 50}, CornerRadii::all(6)});
+    list.fillRect({48, 18, 78, 52}, Paint::solid(Color::rgb(20, 120, 40)));
+    list.restore();
+    list.saveLayer(0.5f);
+    list.fillRect({60.5f, 30, 75, 45}, Paint::solid(Color::rgb(200, 0, 0)));
+    list.restore();
+    list.fillRect({52, 44.25f, 70.5f, 56}, Paint::solid(Color::rgb(0, 0, 0)));
+    // Inverted, so drawn as nothing: it covers nothing either.
+    list.fillRect({96, 64, 0, 0}, Paint::solid(Color::rgb(0, 0, 0)));
+    list.fillRoundedRect({{96, 64, 0, 0}, CornerRadii::all(2)}, Paint::solid(Color::rgb(0, 0, 0)));
+    if (whole) list.restore();
+    return list;
+  };
+  const std::vector<IRect> damages{
+      {0, 0, 120, 80},   // the whole frame: the background covers it
+      {31, 29, 49, 47},  // inside the swatch's straight bands
+      {24, 22, 56, 54},  // the swatch's box, its corners over the card
+      {14, 11, 30, 26},  // across the card's corner
+      {50, 12, 60, 24},  // across the card's fractional edge
+      {62, 25, 96, 62},  // the rounded clip, the layer and the last rectangle's fractional edge
+      {66, 56, 88, 60},  // under the last rectangle only
+  };
+  for (const IRect& damage : damages) {
+    Framebuffer general(120, 80);
+    Framebuffer skipped(120, 80);
+    // Pixels of another frame: a clearing left out where it was needed would show them.
+    for (Framebuffer* fb : {&general, &skipped}) {
+      for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 120; ++x) fb->row(y)[x] = 0xFF000000u | (x * 2654435761u ^ y * 40503u);
+      }
+    }
+    Renderer().render(scene(true), general, kWhite, std::span<const IRect>(&damage, 1));
+    Renderer().render(scene(false), skipped, kWhite, std::span<const IRect>(&damage, 1));
+    for (int y = 0; y < 80; ++y) {
+      for (int x = 0; x < 120; ++x) {
+        ASSERT_EQ(skipped.pixel(x, y), general.pixel(x, y))
+            << x << "," << y << " in damage " << damage.left << "," << damage.top;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace engine

@@ -364,7 +364,7 @@ void EngineCore::_drawFrame() {
   const int width = std::max(0, static_cast<int>(std::lround(metrics.width * metrics.scale)));
   const int height = std::max(0, static_cast<int>(std::lround(metrics.height * metrics.scale)));
   if (width != _framebuffer.width() || height != _framebuffer.height()) {
-    _framebuffer.resize(width, height);
+    _framebuffer.resize(width, height, _backend.frameMemory(width, height));
     _forceFullRepaint = true;
   }
 

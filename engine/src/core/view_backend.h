@@ -18,6 +18,9 @@ class ViewBackend {
   // Shows the frame; only framebuffer.damage() changed since the last one.
   virtual void present(Framebuffer& framebuffer) = 0;
   virtual EngineViewMetrics metrics() const = 0;
+  // Memory that frames of this size are best drawn into, kept until the size changes: the
+  // backend then presents them from it without a copy. Null for memory of the framebuffer's own.
+  virtual uint32_t* frameMemory(int /*width*/, int /*height*/) { return nullptr; }
 
   // False when the clipboard refused the text.
   virtual bool setClipboardText(const std::string& text) = 0;

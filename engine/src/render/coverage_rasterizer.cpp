@@ -47,6 +47,17 @@ int segmentsFor(float deviation) {
 void CoverageRasterizer::reset(const IRect& clip) {
   _clip = clip;
   _cells.clear();
+  _runs.clear();
+}
+
+void CoverageRasterizer::_addRun(int firstRow, int endRow, int cx, int cover, int area) {
+  // The same limits as addCell's.
+  if (cx >= _clip.right) return;
+  if (cx < _clip.left) {
+    cx = _clip.left;
+    area = 0;
+  }
+  _runs.push_back({firstRow, endRow, cx, cover, area});
 }
 
 void CoverageRasterizer::_addCell(int row, int cx, int cover, int area) {
@@ -111,7 +122,22 @@ void CoverageRasterizer::_addFixedLine(int x0, int y0, int x1, int y1) {
   };
   int firstRow = ylo >> kShift;
   int lastRow = (yhi - 1) >> kShift;
+  // A vertical edge gives the rows it crosses from top to bottom one cell of the same values
+  // each: kept once, as a run.
+  int runFirst = lastRow + 1;
+  int runEnd = runFirst;
+  if (x0 == x1 && ((yhi >> kShift) - ((ylo + kOne - 1) >> kShift)) >= 2) {
+    runFirst = (ylo + kOne - 1) >> kShift;
+    runEnd = yhi >> kShift;
+    const int cover = y1 > y0 ? kOne : -kOne;
+    const int cx = x0 >> kShift;
+    _addRun(runFirst, runEnd, cx, cover, cover * 2 * (x0 - (cx << kShift)));
+  }
   for (int row = firstRow; row <= lastRow; ++row) {
+    if (row == runFirst) {
+      row = runEnd - 1;
+      continue;
+    }
     int ra = std::max(ylo, row << kShift);
     int rb = std::min(yhi, (row + 1) << kShift);
     if (ra >= rb) continue;
@@ -197,10 +223,7 @@ void CoverageRasterizer::addPath(const Path& path) {
   closeContour();
 }
 
-void CoverageRasterizer::sweep(
-    FillRule rule, const std::function<void(int, std::span<const CoverageSpan>)>& sink) {
-  std::sort(_cells.begin(), _cells.end(),
-            [](const Cell& a, const Cell& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+void CoverageRasterizer::_spansOfRow(FillRule rule, std::span<const Cell> row) {
   // Coverage in units of 1/(2 * 256 * 256) of a pixel.
   constexpr int kFull = 2 * kOne * kOne;
   auto toCoverage = [rule](long long v) -> uint8_t {
@@ -213,35 +236,76 @@ void CoverageRasterizer::sweep(
     }
     return static_cast<uint8_t>((a * 255 + kFull / 2) / kFull);
   };
+  auto emit = [this](int x, int len, uint8_t cov) {
+    if (cov == 0 || len <= 0) return;
+    if (!_spans.empty() && _spans.back().coverage == cov &&
+        _spans.back().x + _spans.back().length == x) {
+      _spans.back().length += len;
+    } else {
+      _spans.push_back({x, len, cov});
+    }
+  };
+  _spans.clear();
+  long long acc = 0;
   size_t i = 0;
-  while (i < _cells.size()) {
-    int y = _cells[i].y;
-    _spans.clear();
-    long long acc = 0;
-    auto emit = [this](int x, int len, uint8_t cov) {
-      if (cov == 0 || len <= 0) return;
-      if (!_spans.empty() && _spans.back().coverage == cov &&
-          _spans.back().x + _spans.back().length == x) {
-        _spans.back().length += len;
+  while (i < row.size()) {
+    int x = row[i].x;
+    long long cover = 0;
+    long long area = 0;
+    while (i < row.size() && row[i].x == x) {
+      cover += row[i].cover;
+      area += row[i].area;
+      ++i;
+    }
+    acc += cover;
+    emit(x, 1, toCoverage(acc * 2 * kOne - area));
+    int next = i < row.size() ? row[i].x : _clip.right;
+    if (acc != 0) emit(x + 1, std::min(next, _clip.right) - (x + 1), toCoverage(acc * 2 * kOne));
+  }
+}
+
+void CoverageRasterizer::sweep(
+    FillRule rule, const std::function<void(int, std::span<const CoverageSpan>)>& sink) {
+  auto byPlace = [](const Cell& a, const Cell& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
+  std::sort(_cells.begin(), _cells.end(), byPlace);
+  std::sort(_runs.begin(), _runs.end(),
+            [](const Run& a, const Run& b) { return a.firstRow < b.firstRow; });
+  _active.clear();
+  size_t i = 0;
+  size_t nextRun = 0;
+  // _spans holds the row made of the active runs alone, until the runs or the cells change.
+  bool runsOnlyRow = false;
+  int y = 0;
+  while (i < _cells.size() || nextRun < _runs.size() || !_active.empty()) {
+    if (_active.empty()) {
+      // Nothing carries over: jump to the next row with cells or a starting run.
+      y = i < _cells.size() ? _cells[i].y : _runs[nextRun].firstRow;
+      if (nextRun < _runs.size()) y = std::min(y, _runs[nextRun].firstRow);
+    }
+    const size_t activeBefore = _active.size();
+    std::erase_if(_active, [y](const Run& r) { return r.endRow <= y; });
+    bool runsChanged = _active.size() != activeBefore;
+    for (; nextRun < _runs.size() && _runs[nextRun].firstRow <= y; ++nextRun) {
+      if (_runs[nextRun].endRow > y) _active.push_back(_runs[nextRun]);
+      runsChanged = true;
+    }
+    const bool hasCells = i < _cells.size() && _cells[i].y == y;
+    if (hasCells || runsChanged || !runsOnlyRow) {
+      const size_t first = i;
+      while (i < _cells.size() && _cells[i].y == y) ++i;
+      if (_active.empty()) {
+        _spansOfRow(rule, std::span<const Cell>(_cells.data() + first, i - first));
       } else {
-        _spans.push_back({x, len, cov});
+        _row.assign(_cells.begin() + static_cast<std::ptrdiff_t>(first),
+                    _cells.begin() + static_cast<std::ptrdiff_t>(i));
+        for (const Run& r : _active) _row.push_back({y, r.x, r.cover, r.area});
+        std::sort(_row.begin(), _row.end(), byPlace);
+        _spansOfRow(rule, _row);
       }
-    };
-    while (i < _cells.size() && _cells[i].y == y) {
-      int x = _cells[i].x;
-      long long cover = 0;
-      long long area = 0;
-      while (i < _cells.size() && _cells[i].y == y && _cells[i].x == x) {
-        cover += _cells[i].cover;
-        area += _cells[i].area;
-        ++i;
-      }
-      acc += cover;
-      emit(x, 1, toCoverage(acc * 2 * kOne - area));
-      int next = (i < _cells.size() && _cells[i].y == y) ? _cells[i].x : _clip.right;
-      if (acc != 0) emit(x + 1, std::min(next, _clip.right) - (x + 1), toCoverage(acc * 2 * kOne));
+      runsOnlyRow = !hasCells && !_active.empty();
     }
     if (!_spans.empty()) sink(y, _spans);
+    ++y;
   }
 }
 

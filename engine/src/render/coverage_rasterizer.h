@@ -38,12 +38,25 @@ class CoverageRasterizer {
     int cover;  // sum of signed heights crossing the cell, in 1/256 px
     int area;   // sum of height x (twice the mean x offset within the cell)
   };
+  // A vertical edge through whole rows gives every one of them the same cell; it is kept once.
+  struct Run {
+    int firstRow;
+    int endRow;  // one past the last
+    int x;
+    int cover;
+    int area;
+  };
   void _addFixedLine(int x0, int y0, int x1, int y1);
   void _addRowSegment(int row, int xa, int ya, int xb, int yb);
   void _addCell(int row, int cx, int cover, int area);
+  void _addRun(int firstRow, int endRow, int cx, int cover, int area);
+  void _spansOfRow(FillRule rule, std::span<const Cell> row);
 
   IRect _clip;
   std::vector<Cell> _cells;
+  std::vector<Run> _runs;
+  std::vector<Run> _active;
+  std::vector<Cell> _row;
   std::vector<CoverageSpan> _spans;
 };
 

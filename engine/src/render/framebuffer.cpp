@@ -1,18 +1,56 @@
 #include "engine/src/render/framebuffer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
 Framebuffer::Framebuffer(int width, int height) { resize(width, height); }
 
-void Framebuffer::resize(int width, int height) {
+Framebuffer::Framebuffer(const Framebuffer& other)
+    : _width(other._width),
+      _height(other._height),
+      _pixels(other.pixels().begin(), other.pixels().end()),
+      _data(_pixels.data()),
+      _damage(other._damage) {}
+
+Framebuffer& Framebuffer::operator=(const Framebuffer& other) {
+  if (this != &other) *this = Framebuffer(other);
+  return *this;
+}
+
+Framebuffer::Framebuffer(Framebuffer&& other) noexcept
+    : _width(std::exchange(other._width, 0)),
+      _height(std::exchange(other._height, 0)),
+      _pixels(std::move(other._pixels)),
+      _data(std::exchange(other._data, nullptr)),
+      _damage(std::move(other._damage)) {}
+
+Framebuffer& Framebuffer::operator=(Framebuffer&& other) noexcept {
+  _width = std::exchange(other._width, 0);
+  _height = std::exchange(other._height, 0);
+  _pixels = std::move(other._pixels);
+  _data = std::exchange(other._data, nullptr);
+  _damage = std::move(other._damage);
+  return *this;
+}
+
+void Framebuffer::resize(int width, int height, uint32_t* memory) {
   width = std::max(0, width);
   height = std::max(0, height);
-  if (width == _width && height == _height) return;
+  const uint32_t* wanted = memory ? memory : _pixels.empty() ? nullptr : _pixels.data();
+  if (width == _width && height == _height && wanted == _data && _data) return;
   _width = width;
   _height = height;
-  _pixels.assign(static_cast<size_t>(width) * height, 0);
+  const size_t count = static_cast<size_t>(width) * height;
+  if (memory) {
+    std::vector<uint32_t>().swap(_pixels);
+    std::fill_n(memory, count, 0u);
+    _data = memory;
+  } else {
+    _pixels.assign(count, 0);
+    _data = _pixels.data();
+  }
   _damage.clear();
   addDamage(bounds());
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "engine/src/render/damage.h"
 #include "engine/src/render/op_bounds.h"
@@ -102,6 +103,121 @@ class Shader {
   std::array<uint32_t, 256> _lut{};
 };
 
+Rect clampToLimit(Rect r) {
+  constexpr float kLimit = 1 << 24;
+  return {std::clamp(r.left, -kLimit, kLimit), std::clamp(r.top, -kLimit, kLimit),
+          std::clamp(r.right, -kLimit, kLimit), std::clamp(r.bottom, -kLimit, kLimit)};
+}
+
+bool changesState(const DisplayOp& op) {
+  return std::holds_alternative<op::Save>(op) || std::holds_alternative<op::SaveLayer>(op) ||
+         std::holds_alternative<op::Restore>(op) || std::holds_alternative<op::Translate>(op) ||
+         std::holds_alternative<op::Scale>(op) || std::holds_alternative<op::ClipRect>(op) ||
+         std::holds_alternative<op::ClipRoundedRect>(op);
+}
+
+// The whole device pixels inside `r`, a little inside it so that a float's last bit cannot
+// count a pixel the rasteriser covers only partly.
+IRect pixelsInside(const Rect& r) {
+  constexpr float kMargin = 1.f / 64;
+  if (!(r.right - r.left > 2 * kMargin) || !(r.bottom - r.top > 2 * kMargin)) return {};
+  return {static_cast<int>(std::ceil(r.left + kMargin)),
+          static_cast<int>(std::ceil(r.top + kMargin)),
+          static_cast<int>(std::floor(r.right - kMargin)),
+          static_cast<int>(std::floor(r.bottom - kMargin))};
+}
+
+// Finds the last op that paints every pixel of a clip with an opaque solid colour, seen through
+// no layer and no rounded clip: what is drawn before it, the clearing included, cannot change a
+// pixel there, as each one it covers fully is simply overwritten.
+class Cover {
+ public:
+  explicit Cover(const IRect& clip) : _clip(clip) {
+    _states.push_back({Transform{}, clip, 0, false});
+  }
+
+  std::optional<size_t> find(const DisplayList& list) {
+    std::optional<size_t> last;
+    const auto& ops = list.ops();
+    for (size_t i = 0; i < ops.size(); ++i) {
+      if (std::visit([this](const auto& o) { return covers(o); }, ops[i])) last = i;
+    }
+    return last;
+  }
+
+ private:
+  struct CoverState {
+    Transform transform;
+    IRect clip;
+    int layers;
+    bool masked;
+  };
+  CoverState& _state() { return _states.back(); }
+
+  bool covers(const op::Save&) {
+    _states.push_back(_state());
+    return false;
+  }
+  bool covers(const op::SaveLayer&) {
+    _states.push_back(_state());
+    ++_state().layers;
+    return false;
+  }
+  bool covers(const op::Restore&) {
+    if (_states.size() > 1) _states.pop_back();
+    return false;
+  }
+  bool covers(const op::Translate& o) {
+    _state().transform = _state().transform.translated(o.dx, o.dy);
+    return false;
+  }
+  bool covers(const op::Scale& o) {
+    _state().transform = _state().transform.scaled(o.sx, o.sy);
+    return false;
+  }
+  bool covers(const op::ClipRect& o) {
+    Rect d = _state().transform.map(o.rect);
+    if (!(d.right >= d.left && d.bottom >= d.top)) d = {};
+    _state().clip = _state().clip.intersected(clampToLimit(d).rounded());
+    return false;
+  }
+  bool covers(const op::ClipRoundedRect&) {
+    _state().masked = true;
+    return false;
+  }
+  // Shapes the replay leaves out (an empty or inverted rectangle) cover nothing either.
+  bool covers(const op::FillRect& o) {
+    return !o.rect.isEmpty() && _opaqueHere(o.paint) && _coversClip(_state().transform.map(o.rect));
+  }
+  bool covers(const op::FillRoundedRect& o) {
+    if (o.rect.rect.isEmpty() || !_opaqueHere(o.paint)) return false;
+    const RoundedRect rr = o.rect.normalized();
+    const CornerRadii& c = rr.radii;
+    const float r = std::max({c.topLeft, c.topRight, c.bottomRight, c.bottomLeft, 0.f});
+    const Rect& b = rr.rect;
+    // Between the corners the edges are straight: a band across and a band down.
+    return _coversClip(_state().transform.map(Rect{b.left, b.top + r, b.right, b.bottom - r})) ||
+           _coversClip(_state().transform.map(Rect{b.left + r, b.top, b.right - r, b.bottom}));
+  }
+  template <typename Op>
+  bool covers(const Op&) {
+    return false;
+  }
+
+  bool _opaqueHere(const Paint& paint) {
+    const CoverState& s = _state();
+    return !paint.gradient && paint.color.a == 255 && s.layers == 0 && !s.masked &&
+           s.clip.contains(_clip);
+  }
+  bool _coversClip(const Rect& device) {
+    if (!(device.right > device.left) || !(device.bottom > device.top)) return false;
+    return pixelsInside(clampToLimit(device)).contains(_clip);
+  }
+
+  IRect _clip;
+  std::vector<CoverState> _states;
+};
+
 class Replay {
  public:
   Replay(Framebuffer& target, const IRect& clip, CoverageRasterizer& rasterizer)
@@ -109,8 +225,19 @@ class Replay {
     _states.push_back(State{Transform{}, clip.intersected(target.bounds()), nullptr, false});
   }
 
-  void run(const DisplayList& list) {
-    for (const DisplayOp& op : list.ops()) std::visit([this](const auto& o) { _apply(o); }, op);
+  // Ops before `firstVisible` are covered by it: of them only the changes of state count.
+  void run(const DisplayList& list, size_t firstVisible = 0) {
+    const auto& ops = list.ops();
+    for (size_t i = 0; i < ops.size(); ++i) {
+      if (i < firstVisible) {
+        if (std::holds_alternative<op::SaveLayer>(ops[i])) {
+          apply(op::Save{});
+          continue;
+        }
+        if (!changesState(ops[i])) continue;
+      }
+      std::visit([this](const auto& o) { apply(o); }, ops[i]);
+    }
     while (_states.size() > 1) _restore();
   }
 
@@ -140,7 +267,7 @@ class Replay {
   void _apply(const op::ClipRoundedRect& o) {
     RoundedRect rr = o.rect.normalized();
     if (rr.radii.isZero()) {
-      _apply(op::ClipRect{rr.rect});
+      apply(op::ClipRect{rr.rect});
       return;
     }
     Path path;
@@ -349,9 +476,10 @@ class Replay {
 
 }  // namespace
 
-void Renderer::_paint(const DisplayList& list, Framebuffer& target, const IRect& clip) {
+void Renderer::_paint(const DisplayList& list, Framebuffer& target, const IRect& clip,
+                      size_t firstVisible) {
   Replay replay(target, clip, _rasterizer);
-  replay.run(list);
+  replay.run(list, firstVisible);
 }
 
 void Renderer::render(const DisplayList& list, Framebuffer& target, Color background) {
@@ -365,8 +493,10 @@ void Renderer::render(const DisplayList& list, Framebuffer& target, Color backgr
   for (const IRect& r : mergeDamage(damage)) {
     IRect clip = r.intersected(target.bounds());
     if (clip.isEmpty()) continue;
-    target.fill(clip, clear);
-    _paint(list, target, clip);
+    const std::optional<size_t> cover = Cover(clip).find(list);
+    // Painted over opaquely, the cleared pixels would never be seen.
+    if (!cover) target.fill(clip, clear);
+    _paint(list, target, clip, cover.value_or(0));
     target.addDamage(clip);
   }
 }

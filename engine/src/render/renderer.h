@@ -20,7 +20,7 @@ class Renderer {
               std::span<const IRect> damage);
 
  private:
-  void _paint(const DisplayList& list, Framebuffer& target, const IRect& clip);
+  void _paint(const DisplayList& list, Framebuffer& target, const IRect& clip, size_t firstVisible);
 
   CoverageRasterizer _rasterizer;
 };

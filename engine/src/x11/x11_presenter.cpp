@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstdint>
@@ -55,6 +56,10 @@ bool Presenter::_ensureSharedImage(int width, int height) {
   void* address = shmat(_segment.shmid, nullptr, 0);
   // shmat's failure value is (void*)-1; compared as a number, not made from one.
   const bool mapped = reinterpret_cast<intptr_t>(address) != -1;
+#ifdef MADV_POPULATE_WRITE
+  // Every page is drawn into at the first frame: mapped in one call rather than a fault each.
+  if (mapped) madvise(address, bytes, MADV_POPULATE_WRITE);
+#endif
   _segment.shmaddr = image->data = mapped ? static_cast<char*>(address) : nullptr;
   _segment.readOnly = False;
   bool attached = false;
@@ -76,21 +81,41 @@ bool Presenter::_ensureSharedImage(int width, int height) {
   return true;
 }
 
+uint32_t* Presenter::sharedPixels(int width, int height) {
+  if (!_sharedAvailable || width <= 0 || height <= 0) return nullptr;
+  if (!_ensureSharedImage(width, height)) {
+    _sharedAvailable = false;
+    return nullptr;
+  }
+  if (_sharedImage->bytes_per_line != width * 4 || _sharedImage->bits_per_pixel != 32) {
+    return nullptr;
+  }
+  return reinterpret_cast<uint32_t*>(_sharedImage->data);
+}
+
 void Presenter::present(const Framebuffer& framebuffer, const std::vector<IRect>& areas) {
+  presentTo(_target, framebuffer, areas);
+}
+
+void Presenter::presentTo(Drawable target, const Framebuffer& framebuffer,
+                          const std::vector<IRect>& areas) {
   const int width = framebuffer.width(), height = framebuffer.height();
   if (width == 0 || height == 0) return;
   if (_sharedAvailable && !_ensureSharedImage(width, height)) _sharedAvailable = false;
 
   if (_sharedAvailable) {
+    // Drawn straight into the shared image, the frame needs no copy.
+    const bool inPlace =
+        framebuffer.row(0) == reinterpret_cast<const uint32_t*>(_sharedImage->data);
     for (const IRect& area : areas) {
       const IRect a = area.intersected(framebuffer.bounds());
       if (a.isEmpty()) continue;
-      for (int y = a.top; y < a.bottom; ++y) {
+      for (int y = a.top; y < a.bottom && !inPlace; ++y) {
         std::memcpy(_sharedImage->data + static_cast<size_t>(y) * _sharedImage->bytes_per_line +
                         static_cast<size_t>(a.left) * 4,
                     framebuffer.row(y) + a.left, static_cast<size_t>(a.width()) * 4);
       }
-      XShmPutImage(_display, _target, _gc, _sharedImage, a.left, a.top, a.left, a.top, a.width(),
+      XShmPutImage(_display, target, _gc, _sharedImage, a.left, a.top, a.left, a.top, a.width(),
                    a.height(), False);
     }
     // The server reads the segment after the request; the next frame may only write it again
@@ -107,7 +132,7 @@ void Presenter::present(const Framebuffer& framebuffer, const std::vector<IRect>
   for (const IRect& area : areas) {
     const IRect a = area.intersected(framebuffer.bounds());
     if (a.isEmpty()) continue;
-    XPutImage(_display, _target, _gc, image, a.left, a.top, a.left, a.top, a.width(), a.height());
+    XPutImage(_display, target, _gc, image, a.left, a.top, a.left, a.top, a.width(), a.height());
   }
   image->data = nullptr;
   XDestroyImage(image);

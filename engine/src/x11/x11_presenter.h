@@ -25,6 +25,11 @@ class Presenter {
   static bool supports(const Visual* visual, int depth);
 
   void present(const Framebuffer& framebuffer, const std::vector<IRect>& areas);
+  // The same into another drawable of the target's screen and depth (a pixmap).
+  void presentTo(Drawable target, const Framebuffer& framebuffer, const std::vector<IRect>& areas);
+  // The shared image's pixels for frames of this size, to draw into directly; null when there
+  // is no shared memory or its rows are not packed like a framebuffer's.
+  uint32_t* sharedPixels(int width, int height);
   bool usesSharedMemory() const { return _sharedAvailable; }
 
  private:

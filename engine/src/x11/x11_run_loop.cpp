@@ -108,13 +108,18 @@ void RunLoop::run(const std::function<void(XEvent&)>& handler) {
       handler(event);
     }
     if (_quit) break;
+    auto morePosted = [this] {
+      return std::any_of(_queues.begin(), _queues.end(),
+                         [](TaskQueue* q) { return q->hasPostedTasks(); });
+    };
     _runTasks();
+    // What the tasks posted (a frame asked for by a timer) runs in this turn: another turn
+    // would first ask the connection for events, a read that mostly finds none.
+    for (int again = 0; again < 2 && !_quit && morePosted(); ++again) _runTasks();
     if (_quit) break;
     XFlush(_display);
     // Tasks may have read events into Xlib's queue, or posted more tasks: no sleeping then.
-    const bool morePosted = std::any_of(_queues.begin(), _queues.end(),
-                                        [](TaskQueue* q) { return q->hasPostedTasks(); });
-    if (morePosted || XEventsQueued(_display, QueuedAlready) > 0) continue;
+    if (morePosted() || XEventsQueued(_display, QueuedAlready) > 0) continue;
     _armTimer();
 
     fds.clear();

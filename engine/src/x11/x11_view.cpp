@@ -65,7 +65,6 @@ X11View::X11View(Display* display, Window window, Visual* visual, int depth, int
   Bool supported = False;
   XkbSetDetectableAutoRepeat(_display, True, &supported);
   _detectableRepeat = supported == True;
-  _openInputMethod();
 }
 
 X11View::~X11View() {
@@ -85,6 +84,7 @@ void X11View::_openInputMethod() {
   _inputContext = XCreateIC(_inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
                             XNClientWindow, _window, XNFocusWindow, _window, nullptr);
   if (!_inputContext) return;
+  if (_focused) XSetICFocus(_inputContext);
   long filterMask = 0;
   if (!XGetICValues(_inputContext, XNFilterEvents, &filterMask, nullptr)) {
     XSelectInput(_display, _window, kEventMask | filterMask);
@@ -114,6 +114,11 @@ void X11View::present(Framebuffer& framebuffer) {
   _presenter.present(framebuffer, damage);
 }
 
+uint32_t* X11View::frameMemory(int width, int height) {
+  // Drawing into the image the server reads saves a second copy of every pixel and its memory.
+  return _presenter.sharedPixels(width, height);
+}
+
 void X11View::_holdAsBackground(const Framebuffer& framebuffer) {
   const int width = framebuffer.width(), height = framebuffer.height();
   if (width == 0 || height == 0) return;
@@ -124,16 +129,15 @@ void X11View::_holdAsBackground(const Framebuffer& framebuffer) {
     if (!_background) return;
     _backgroundWidth = width;
     _backgroundHeight = height;
-    _backgroundPresenter = std::make_unique<Presenter>(_display, _background, _visual, _depth);
   }
-  _backgroundPresenter->present(framebuffer, {framebuffer.bounds()});
+  // Through the window's own image: no second shared segment for a frame shown once.
+  _presenter.presentTo(_background, framebuffer, {framebuffer.bounds()});
   XSetWindowBackgroundPixmap(_display, _window, _background);
   XFlush(_display);
 }
 
 void X11View::_dropBackground() {
   if (!_background) return;
-  _backgroundPresenter.reset();
   // The window goes back to no background: every later pixel comes from a frame.
   XSetWindowBackgroundPixmap(_display, _window, None);
   XFreePixmap(_display, _background);
@@ -180,6 +184,8 @@ bool X11View::handleEvent(XEvent& event) {
       if (!_exposed) {
         _exposed = true;
         _dropBackground();
+        // Opening it reads the locale's tables: work that need not hold back the first frame.
+        _openInputMethod();
       }
       // The server forgot what was there (the window was mapped or uncovered): show the whole
       // last frame once the burst of exposures is over.
@@ -220,6 +226,7 @@ bool X11View::handleEvent(XEvent& event) {
           event.xfocus.mode == NotifyUngrab) {
         break;
       }
+      _focused = event.type == FocusIn;
       if (_inputContext) {
         if (event.type == FocusIn)
           XSetICFocus(_inputContext);

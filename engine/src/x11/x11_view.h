@@ -49,6 +49,7 @@ class X11View final : public ViewBackend {
   // ViewBackend
   void present(Framebuffer& framebuffer) override;
   EngineViewMetrics metrics() const override;
+  uint32_t* frameMemory(int width, int height) override;
   bool setClipboardText(const std::string& text) override;
   bool watchDescriptor(int fd, std::function<void()> onReadable) override;
   void unwatchDescriptor(int fd) override;
@@ -80,7 +81,6 @@ class X11View final : public ViewBackend {
   Presenter _presenter;
   Pixmap _background = None;
   int _backgroundWidth = 0, _backgroundHeight = 0;
-  std::unique_ptr<Presenter> _backgroundPresenter;
   bool _exposed = false;
   Clipboard& _clipboard;
   const posix::DesktopAppearance& _appearance;
@@ -91,6 +91,7 @@ class X11View final : public ViewBackend {
   const Framebuffer* _shown = nullptr;
   XIM _inputMethod = nullptr;
   XIC _inputContext = nullptr;
+  bool _focused = false;
   bool _detectableRepeat = false;
   std::set<unsigned> _keysDown;
 };

@@ -73,6 +73,35 @@ TEST_P(PresenterTest, ShowsTheDamagedAreasOfTheFramebuffer) {
   EXPECT_EQ(pixelDrawn(40, 0), 0xFFFFFFu);
 }
 
+TEST_P(PresenterTest, AFrameDrawnInTheSharedImageIsShownWithoutACopy) {
+  const int screen = DefaultScreen(_display);
+  Presenter presenter(_display, _pixmap, DefaultVisual(_display, screen),
+                      DefaultDepth(_display, screen), GetParam());
+  uint32_t* memory = presenter.sharedPixels(kWidth, kHeight);
+  EXPECT_EQ(memory != nullptr, GetParam()) << "only a shared image can be drawn into";
+
+  Framebuffer frame;
+  frame.resize(kWidth, kHeight, memory);
+  EXPECT_EQ(frame.pixel(3, 3), 0u) << "the memory starts transparent";
+  frame.fill(frame.bounds(), premultiply({255, 0, 0, 255}));
+  if (memory) {
+    EXPECT_EQ(frame.row(0), memory);
+  }
+  presenter.present(frame, {IRect{0, 0, 20, 10}});
+  XSync(_display, False);
+  EXPECT_EQ(pixelDrawn(19, 9), 0xFF0000u);
+  EXPECT_EQ(pixelDrawn(20, 10), 0x0000FFu) << "outside the damage stays as it was";
+
+  // A copy keeps its own pixels: the next frame drawn in the shared image does not change it.
+  const Framebuffer kept = frame;
+  frame.fill(frame.bounds(), premultiply({0, 255, 0, 255}));
+  EXPECT_NE(kept.row(0), frame.row(0));
+  EXPECT_EQ(kept.pixel(5, 5), premultiply({255, 0, 0, 255}));
+  presenter.present(frame, {IRect{0, 0, 20, 10}});
+  XSync(_display, False);
+  EXPECT_EQ(pixelDrawn(5, 5), 0x00FF00u);
+}
+
 INSTANTIATE_TEST_SUITE_P(SharedMemoryAndPlain, PresenterTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& param) {
                            return std::string(param.param ? "Shared" : "Plain");
