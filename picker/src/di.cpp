@@ -41,8 +41,15 @@ void PickerController::refreshPreview() {
     const auto probe = ref().read(screenProbeProvider);
     _probeMade = true;
     const auto position = probe->cursorPos();
-    // No position: the sample did not happen; not even the button state is taken.
-    if (!position) return;
+    // No position: the sample did not happen; not even the button state is taken. Colours the
+    // desktop picked still come in: where there is no position, they are the only picks.
+    if (!position) {
+      if (_takePresses(*probe)) {
+        _pressSinceSample = true;
+        _onPress();
+      }
+      return;
+    }
     const auto color = probe->colorAt(position->x, position->y);
     const bool down = probe->leftButtonDown();
     // Presses the probe read along with this sample happened before it: they are picked as the
@@ -92,7 +99,10 @@ void PickerController::pickPresses() {
   }
   // A press whose colour could not be read is used up without a pick, as a sample's would be.
   for (const ScreenPress& press : std::exchange(_pendingPresses, {})) {
-    if (press.color) _addToHistory(*press.color);
+    if (!press.color) continue;
+    // No sample shows what the desktop's picker picked: the preview holds it until one does.
+    if (press.byDesktop) setState(state().copyWith({.preview = press.color}));
+    _addToHistory(*press.color);
   }
 }
 
@@ -112,6 +122,13 @@ bool PickerController::_takePresses(ScreenProbe& probe) {
 }
 
 void PickerController::pickPreview() {
+  if (_probeMade) {
+    try {
+      if (ref().read(screenProbeProvider)->pickWithDesktop()) return;
+    } catch (const std::exception&) {
+      // A probe that cannot be made has no picker either; the samples report it.
+    }
+  }
   if (const auto preview = state().preview()) _addToHistory(*preview);
 }
 

@@ -66,7 +66,8 @@ class PickerController final : public toolkit::Notifier<PickerState> {
   // One sample: preview, button state and error; a pick on a press. Never raises: a failure
   // becomes the state's error text.
   void refreshPreview();
-  // Picks the current preview, if there is one.
+  // Picks the current preview, if there is one; where no preview follows the pointer, asks the
+  // desktop's own picker instead, whose colour comes as a press.
   void pickPreview();
   // Empties the history and stores the empty history.
   void clearHistory();

@@ -25,6 +25,9 @@ struct ScreenPoint {
 struct ScreenPress {
   ScreenPoint position;
   std::optional<PickedColor> color;
+  // Picked by the desktop's own picker, where no preview follows the pointer: the preview then
+  // shows it. Such a press has no position.
+  bool byDesktop = false;
 };
 
 // What a probe that reads the screen only with the desktop's leave says about that leave.
@@ -73,6 +76,11 @@ class ScreenProbe {
   // The presses seen since the last call, oldest first. Presses are also collected while the
   // probe answers the other calls, so a sample never sees the button down before its press.
   virtual std::vector<ScreenPress> takePresses() { return {}; }
+
+  // Where no preview follows the pointer but the desktop has a picker of its own: asks it for one
+  // colour, which comes later as a press (takePresses). False where the preview follows the
+  // pointer or the desktop has no picker: the preview itself is the pick then.
+  virtual bool pickWithDesktop() { return false; }
 
   // Where the desktop must give its leave: how that stands.
   virtual ScreenAccess access() const { return {}; }

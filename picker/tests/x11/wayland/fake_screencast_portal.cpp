@@ -3,8 +3,13 @@
 //   --monitor NODE:X:Y:W:H   a monitor it shares (repeatable), a PipeWire node of the producer
 //   --cursor-modes N         the cursor modes it offers (bits: 1 hidden, 2 embedded, 4 metadata)
 //   --refuse N               the person says no to the first N requests
-//   --log FILE               one line per SelectSources: "select cursor_mode=N", and one per
-//                            Start: "start token=T asked=0|1 granted=0|1"
+//   --no-screencast          offers no screen sharing at all
+//   --screenshot-version N   the Screenshot interface's version (0: none; PickColor from 2 on)
+//   --pick R,G,B             what the person picks in PickColor, as fractions (default 0,0,0);
+//                            "cancel" for Escape
+//   --log FILE               one line per SelectSources: "select cursor_mode=N", one per
+//                            Start: "start token=T asked=0|1 granted=0|1", one per PickColor:
+//                            "pick cancelled=0|1"
 // A request with a token it gave out earlier is granted without asking. OpenPipeWireRemote hands
 // out a new connection to the daemon of $XDG_RUNTIME_DIR that, as a desktop's portal does it, may
 // see only the core and the shared monitors. SIGUSR1 withdraws every session, as a
@@ -27,6 +32,7 @@ namespace {
 
 constexpr const char* kPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kScreenCast = "org.freedesktop.portal.ScreenCast";
+constexpr const char* kScreenshot = "org.freedesktop.portal.Screenshot";
 
 struct Monitor {
   unsigned node;
@@ -36,6 +42,10 @@ struct Monitor {
 std::vector<Monitor> monitors;
 dbus_uint32_t cursorModes = 7;
 int refusals = 0;
+bool screenCast = true;
+dbus_uint32_t screenshotVersion = 2;
+bool pickCancelled = false;
+double picked[3] = {0, 0, 0};
 FILE* logFile = nullptr;
 std::set<std::string> tokens;
 std::set<std::string> sessions;
@@ -245,12 +255,16 @@ void handle(DBusConnection* bus, DBusMessage* call) {
     dbus_message_get_args(call, nullptr, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &name,
                           DBUS_TYPE_INVALID);
     dbus_uint32_t value = 0;
-    if (std::strcmp(name, "AvailableSourceTypes") == 0) {
+    const bool ofScreenCast = screenCast && std::strcmp(interface, kScreenCast) == 0;
+    if (ofScreenCast && std::strcmp(name, "AvailableSourceTypes") == 0) {
       value = 1;
-    } else if (std::strcmp(name, "AvailableCursorModes") == 0) {
+    } else if (ofScreenCast && std::strcmp(name, "AvailableCursorModes") == 0) {
       value = cursorModes;
-    } else if (std::strcmp(name, "version") == 0) {
+    } else if (ofScreenCast && std::strcmp(name, "version") == 0) {
       value = 4;
+    } else if (screenshotVersion > 0 && std::strcmp(interface, kScreenshot) == 0 &&
+               std::strcmp(name, "version") == 0) {
+      value = screenshotVersion;
     } else {
       sendError(bus, call, "org.freedesktop.DBus.Error.InvalidArgs", "No such property");
       return;
@@ -263,6 +277,33 @@ void handle(DBusConnection* bus, DBusMessage* call) {
     dbus_message_iter_close_container(&out, &variant);
     dbus_connection_send(bus, reply, nullptr);
     dbus_message_unref(reply);
+  } else if (screenshotVersion >= 2 &&
+             dbus_message_is_method_call(call, kScreenshot, "PickColor")) {
+    dbus_message_iter_next(&iter);
+    if (logFile) {
+      std::fprintf(logFile, "pick cancelled=%d\n", pickCancelled ? 1 : 0);
+      std::fflush(logFile);
+    }
+    respond(
+        bus, call, option(&iter, "handle_token"), pickCancelled ? 1 : 0,
+        [](DBusMessageIter* dict, void*) {
+          if (pickCancelled) return;
+          DBusMessageIter entry, variant, rgb;
+          const char* key = "color";
+          dbus_message_iter_open_container(dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+          dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+          dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "(ddd)", &variant);
+          dbus_message_iter_open_container(&variant, DBUS_TYPE_STRUCT, nullptr, &rgb);
+          for (double& channel : picked) {
+            dbus_message_iter_append_basic(&rgb, DBUS_TYPE_DOUBLE, &channel);
+          }
+          dbus_message_iter_close_container(&variant, &rgb);
+          dbus_message_iter_close_container(&entry, &variant);
+          dbus_message_iter_close_container(dict, &entry);
+        },
+        nullptr);
+  } else if (!screenCast && dbus_message_has_interface(call, kScreenCast)) {
+    sendError(bus, call, "org.freedesktop.DBus.Error.UnknownMethod", "No screen sharing");
   } else if (dbus_message_is_method_call(call, kScreenCast, "CreateSession")) {
     const std::string token = option(&iter, "handle_token");
     std::string session = std::string(kPath) + "/session/s" + std::to_string(++counter);
@@ -370,19 +411,30 @@ void withdrawAll(DBusConnection* bus) {
 
 int main(int argc, char** argv) {
   pw_init(&argc, &argv);
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
+    if (flag == "--no-screencast") {
+      screenCast = false;
+      continue;
+    }
+    if (i + 1 == argc) break;
+    ++i;
     if (flag == "--monitor") {
       Monitor m{};
-      if (std::sscanf(argv[i + 1], "%u:%d:%d:%d:%d", &m.node, &m.x, &m.y, &m.w, &m.h) == 5) {
+      if (std::sscanf(argv[i], "%u:%d:%d:%d:%d", &m.node, &m.x, &m.y, &m.w, &m.h) == 5) {
         monitors.push_back(m);
       }
     } else if (flag == "--cursor-modes") {
-      cursorModes = static_cast<dbus_uint32_t>(std::atoi(argv[i + 1]));
+      cursorModes = static_cast<dbus_uint32_t>(std::atoi(argv[i]));
     } else if (flag == "--refuse") {
-      refusals = std::atoi(argv[i + 1]);
+      refusals = std::atoi(argv[i]);
+    } else if (flag == "--screenshot-version") {
+      screenshotVersion = static_cast<dbus_uint32_t>(std::atoi(argv[i]));
+    } else if (flag == "--pick") {
+      pickCancelled = std::strcmp(argv[i], "cancel") == 0;
+      if (!pickCancelled) std::sscanf(argv[i], "%lf,%lf,%lf", &picked[0], &picked[1], &picked[2]);
     } else if (flag == "--log") {
-      logFile = std::fopen(argv[i + 1], "a");
+      logFile = std::fopen(argv[i], "a");
     }
   }
   sigset_t signals;

@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +24,7 @@
 #include "core/tests/fake_settings.h"
 #include "picker/src/di.h"
 #include "picker/src/logic/screen_probe.h"
+#include "picker/src/logic/x11/wayland/desktop_picker.h"
 #include "picker/src/logic/x11/wayland/portal_screen_probe.h"
 #include "toolkit/src/state/provider_container.h"
 
@@ -251,6 +254,95 @@ TEST_F(PortalProbeTest, WithoutPointerMetadataThePointerIsLeftOutOfTheFrames) {
   EXPECT_TRUE(
       sampleUntil([&] { return probe().colorAt(70, 10) == PickedColor(0x00, 0xFF, 0x00); }));
   EXPECT_FALSE(state().preview());
+}
+
+// Space where no preview follows the pointer: the desktop's own picker picks, and the preview
+// shows its colour. Elsewhere Space picks the preview and the desktop's picker stays shut.
+TEST_F(PortalProbeTest, WhereNoPreviewFollowsThePointerSpaceAsksTheDesktopsPicker) {
+  const PickedColor picked(51, 102, 255);
+  const struct {
+    const char* name;
+    std::vector<std::string> portal;
+    bool live;                            // the frames place the pointer
+    bool desktopAsked;                    // PickColor was called
+    std::optional<PickedColor> expected;  // the head of the history after Space
+  } cases[] = {
+      {"sharing refused", {"--refuse", "1", "--pick", "0.2,0.4,1"}, false, true, picked},
+      {"no sharing offered", {"--no-screencast", "--pick", "0.2,0.4,1"}, false, true, picked},
+      {"no pointer in the frames",
+       {"--cursor-modes", "3", "--pick", "0.2,0.4,1"},
+       false,
+       true,
+       picked},
+      {"the person pressed Escape",
+       {"--refuse", "1", "--pick", "cancel"},
+       false,
+       true,
+       std::nullopt},
+      {"a portal without the picker",
+       {"--refuse", "1", "--screenshot-version", "1"},
+       false,
+       false,
+       std::nullopt},
+      {"a live preview", {"--pick", "0.2,0.4,1"}, true, false, PickedColor(0xC8, 0x64, 0x32)},
+  };
+  // No X display: the pointer over XWayland windows cannot be read here.
+  unsetenv("DISPLAY");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Portal portal(c.portal);
+    moveCursor(0, 5, 5);
+    start();
+    // Settled: the notice shown, or the frames flowing (and placing the pointer where they do).
+    ASSERT_TRUE(sampleUntil([&] {
+      if (c.live) return state().preview().has_value();
+      return !state().error().value_or("").empty() ||
+             (probe().phase() == wayland::PortalScreenProbe::Phase::kRunning &&
+              probe().colorAt(5, 5).has_value());
+    }));
+    const std::string errorBefore = state().error().value_or("");
+
+    controller().pickPreview();
+    if (c.expected) {
+      EXPECT_TRUE(sampleUntil([&] {
+        return !state().history().empty() && state().history().front() == *c.expected;
+      })) << (state().history().empty() ? "no pick" : state().history().front().hex());
+      EXPECT_EQ(state().preview(), c.expected);
+    } else {
+      // Long enough for the stand-in's answer to have come.
+      if (c.desktopAsked) sampleUntil([&] { return portal.lines("pick").size() == 1; });
+      for (int i = 0; i < 10; ++i) {
+        controller().refreshPreview();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      EXPECT_TRUE(state().history().empty());
+      EXPECT_FALSE(state().preview());
+    }
+    EXPECT_EQ(portal.lines("pick").size(), c.desktopAsked ? 1U : 0U);
+    // Neither a cancelled pick nor a missing picker is a failure to show.
+    EXPECT_EQ(state().error().value_or(""), errorBefore);
+    stop();
+    settings = std::make_shared<FakeSettings>();
+  }
+}
+
+// The portal's fractions of full intensity, as 8-bit channels: the nearest value, ends held.
+TEST(DesktopPickerColour, FractionsRoundToTheNearestChannelValue) {
+  const struct {
+    double fraction;
+    int channel;
+  } cases[] = {
+      {0.0, 0},   {0.49 / 255, 0},     {0.51 / 255, 1},     {0.2, 51},
+      {0.5, 128}, {254.49 / 255, 254}, {254.51 / 255, 255}, {1.0, 255},
+      {-0.25, 0}, {1.5, 255},          {std::nan(""), 0},
+  };
+  for (const auto& c : cases) {
+    const PickedColor color = wayland::colorFromFractions(c.fraction, 0.0, 1.0);
+    EXPECT_EQ(color.r(), c.channel) << c.fraction;
+    EXPECT_EQ(color, PickedColor(c.channel, 0, 255)) << c.fraction;
+    EXPECT_EQ(wayland::colorFromFractions(0.0, c.fraction, 0.0), PickedColor(0, c.channel, 0));
+    EXPECT_EQ(wayland::colorFromFractions(1.0, 1.0, c.fraction), PickedColor(255, 255, c.channel));
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "picker/src/logic/x11/wayland/desktop_picker.h"
 #include "picker/src/logic/x11/wayland/portal_session.h"
 
 namespace dapplet::wayland {
@@ -69,6 +70,10 @@ void PortalScreenProbe::_run(const std::string& token) {
   PortalSession session(_stopFd);
   ScreenCastGrant grant = session.start(token);
   if (grant.outcome == ScreenCastGrant::Outcome::kStopped) return;
+  {
+    std::lock_guard lock(_mutex);
+    _desktopPicker = grant.desktopPicker;
+  }
   if (grant.outcome != ScreenCastGrant::Outcome::kGranted) {
     std::lock_guard lock(_mutex);
     const bool refused = grant.outcome == ScreenCastGrant::Outcome::kRefused;
@@ -185,7 +190,84 @@ bool PortalScreenProbe::cursorFromFrames() const {
   return _cursorMetadata;
 }
 
+bool PortalScreenProbe::watchPresses(const ProbeLoop& loop, std::function<void()> onPress) {
+  _loop = loop;
+  _onPress = std::move(onPress);
+  return false;
+}
+
+std::vector<ScreenPress> PortalScreenProbe::takePresses() {
+  std::lock_guard lock(_mutex);
+  return std::exchange(_desktopPicks, {});
+}
+
+bool PortalScreenProbe::_previewFollowsPointer() {
+  {
+    std::lock_guard lock(_mutex);
+    if (_phase != Phase::kRunning || !_capture) return false;
+    if (_cursorMetadata) return true;
+  }
+  // Over an XWayland window the pointer is known, and the frames show what lies under it.
+  return _options.pointer && _options.pointer->cursorPos();
+}
+
+bool PortalScreenProbe::pickWithDesktop() {
+  if (_previewFollowsPointer()) return false;
+  {
+    std::lock_guard lock(_mutex);
+    if (_desktopPicker == false) return false;
+    // The desktop's picker is open: this press is for it.
+    if (_desktopPicking) return true;
+    _desktopPicking = true;
+  }
+  _stopDesktopPick();
+  _pickStopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (_pickStopFd < 0) {
+    std::lock_guard lock(_mutex);
+    _desktopPicking = false;
+    return false;
+  }
+  std::function<void()> tell;
+  if (_loop.post && _onPress) {
+    tell = [post = _loop.post, onPress = _onPress, alive = std::weak_ptr<bool>(_alive)] {
+      post([onPress, alive] {
+        if (alive.lock()) onPress();
+      });
+    };
+  }
+  _pickWorker = std::thread([this, tell = std::move(tell)] {
+    const DesktopPick pick = pickColorWithDesktop(_pickStopFd);
+    {
+      std::lock_guard lock(_mutex);
+      _desktopPicking = false;
+      if (pick.outcome == DesktopPick::Outcome::kPicked) {
+        _desktopPicks.push_back({.position = {}, .color = pick.color, .byDesktop = true});
+      } else if (pick.outcome == DesktopPick::Outcome::kUnavailable) {
+        _desktopPicker = false;
+      }
+    }
+    if (pick.outcome == DesktopPick::Outcome::kPicked && tell) tell();
+  });
+  return true;
+}
+
+void PortalScreenProbe::_stopDesktopPick() {
+  if (_pickWorker.joinable()) {
+    const uint64_t one = 1;
+    [[maybe_unused]] const auto written = write(_pickStopFd, &one, sizeof one);
+    _pickWorker.join();
+  }
+  if (_pickStopFd >= 0) close(_pickStopFd);
+  _pickStopFd = -1;
+}
+
 void PortalScreenProbe::dispose() {
+  _alive = std::make_shared<bool>(true);
+  _stopDesktopPick();
+  {
+    std::lock_guard lock(_mutex);
+    _desktopPicking = false;
+  }
   _stop();
   std::lock_guard lock(_mutex);
   _phase = Phase::kIdle;

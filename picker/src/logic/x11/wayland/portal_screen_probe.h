@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "picker/src/logic/screen_probe.h"
 #include "picker/src/logic/x11/wayland/pipewire_capture.h"
@@ -22,6 +23,8 @@ bool isWaylandSession();
 // The pointer comes from the frames' metadata where the portal offers it. Where it does not,
 // the pointer is known only while it is over one of the XWayland windows (`pointer`, the X11
 // probe), and elsewhere the preview keeps its last colour. Presses anywhere cannot be seen.
+// Where no preview follows the pointer (no sharing, or the pointer away from our windows and not
+// in the frames), a pick asks the desktop's own picker for one colour instead.
 //
 // The portal is asked on a worker thread, since the person may take their time; until the
 // frames flow, samples read nothing. A refusal or a lost session raises from cursorPos(), which
@@ -46,6 +49,11 @@ class PortalScreenProbe final : public SystemScreenProbe {
   std::optional<PickedColor> colorAt(int x, int y) override;
   // Never known on Wayland: picks come from Space.
   bool leftButtonDown() override { return false; }
+  // Presses elsewhere stay unseen (false), but the colours of the desktop's picker are told of
+  // through `loop` as they come.
+  bool watchPresses(const ProbeLoop& loop, std::function<void()> onPress) override;
+  std::vector<ScreenPress> takePresses() override;
+  bool pickWithDesktop() override;
   void dispose() override;
 
   ScreenAccess access() const override;
@@ -65,6 +73,9 @@ class PortalScreenProbe final : public SystemScreenProbe {
   // Takes in a token the worker left and starts the first request; raises a new failure, and
   // answers false while a reported one lasts.
   bool _check();
+  // Whether a sample now reads the pixel under the pointer.
+  bool _previewFollowsPointer();
+  void _stopDesktopPick();
 
   Options _options;
   mutable std::mutex _mutex;
@@ -77,6 +88,17 @@ class PortalScreenProbe final : public SystemScreenProbe {
   bool _failureReported = false;  // UI thread only
   int _stopFd = -1;
   std::thread _worker;
+
+  // The desktop's picker: whether there is one (nothing: not known yet), the colours it picked
+  // and not yet taken, and its worker, one pick at a time.
+  std::optional<bool> _desktopPicker;
+  bool _desktopPicking = false;
+  std::vector<ScreenPress> _desktopPicks;
+  ProbeLoop _loop;                                              // UI thread only
+  std::function<void()> _onPress;                               // UI thread only
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // UI thread only
+  int _pickStopFd = -1;
+  std::thread _pickWorker;
 };
 
 }  // namespace dapplet::wayland
