@@ -90,6 +90,15 @@ bool PickerController::watchPresses(const ProbeLoop& loop, std::function<void()>
   return _watchingPresses;
 }
 
+void PickerController::watchShortcut(const ProbeLoop& loop, const std::string& description) {
+  if (std::exchange(_watchingShortcut, true)) return;
+  try {
+    ref().read(screenProbeProvider)->watchShortcut(loop, description, [this] { pickPreview(); });
+  } catch (const std::exception&) {
+    // The sampling reports a probe that cannot be made; here it only means no shortcut.
+  }
+}
+
 void PickerController::pickPresses() {
   try {
     // Presses no sample has seen yet: the next sample must not pick them again.

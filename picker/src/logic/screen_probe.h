@@ -81,6 +81,11 @@ class ScreenProbe {
   // colour, which comes later as a press (takePresses). False where the preview follows the
   // pointer or the desktop has no picker: the preview itself is the pick then.
   virtual bool pickWithDesktop() { return false; }
+  // Where the desktop keeps shortcuts of its own: registers one, described to the person by
+  // `description`, that picks from anywhere; `onActivated` runs on the UI thread at each press.
+  // Elsewhere nothing, silently.
+  virtual void watchShortcut(const ProbeLoop& /*loop*/, const std::string& /*description*/,
+                             const std::function<void()>& /*onActivated*/) {}
 
   // Where the desktop must give its leave: how that stands.
   virtual ScreenAccess access() const { return {}; }

@@ -49,6 +49,10 @@ class PickerViewState final : public toolkit::State<PickerView> {
       if (!_pressesWatched) {
         _pressesWatched = true;
         picker.watchPresses(_probeLoop(), [this] { _pickPressesSoon(); });
+        // Where the desktop keeps shortcuts, one of its own picks from anywhere, as Space does.
+        const AppStrings& strings = *context().read(appStringsProvider);
+        picker.watchShortcut(_probeLoop(),
+                             std::string(screenAccessStringsFor(strings).pickShortcut));
       }
     });
   }

@@ -104,6 +104,17 @@ TEST_F(PickerViewTest, ASwatchStepRepaintsOnlyTheSwatchAndARestingSampleNothing)
   EXPECT_FALSE(app->tester.backend().frameRequested());
 }
 
+TEST_F(PickerViewTest, TheDesktopsShortcutIsNamedInTheInterfaceLanguageAndPicksAsSpaceDoes) {
+  start({{"locale", "de"}});
+  showColor(kNavy);
+  EXPECT_EQ(app->desktop->shortcutDescription, "Farbe aufnehmen");
+  ASSERT_TRUE(app->desktop->pressShortcut);
+  app->desktop->pressShortcut();
+  app->tester.pump();
+  EXPECT_EQ(app->tester.clipboard(), "#1A2B3C");
+  EXPECT_EQ(app->settings->writesOf("pick.history").back(), R"(["#1A2B3C"])");
+}
+
 TEST_F(PickerViewTest, BeforeTheFirstColourTheCopyButtonAndSpaceDoNothing) {
   app->tester.tap(app->tester.findText("Copy colour"));
   app->tester.pressKey(toolkit::keys::kSpace);

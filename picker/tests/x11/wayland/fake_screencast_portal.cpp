@@ -7,13 +7,16 @@
 //   --screenshot-version N   the Screenshot interface's version (0: none; PickColor from 2 on)
 //   --pick R,G,B             what the person picks in PickColor, as fractions (default 0,0,0);
 //                            "cancel" for Escape
+//   --no-shortcuts           offers no global shortcuts
 //   --log FILE               one line per SelectSources: "select cursor_mode=N", one per
 //                            Start: "start token=T asked=0|1 granted=0|1", one per PickColor:
-//                            "pick cancelled=0|1"
+//                            "pick cancelled=0|1", one per BindShortcuts:
+//                            "bind ID description=TEXT"
 // A request with a token it gave out earlier is granted without asking. OpenPipeWireRemote hands
 // out a new connection to the daemon of $XDG_RUNTIME_DIR that, as a desktop's portal does it, may
 // see only the core and the shared monitors. SIGUSR1 withdraws every session, as a
-// person does in the desktop's sharing indicator. Prints "ready" once it owns its name.
+// person does in the desktop's sharing indicator. SIGUSR2 presses every bound shortcut. Prints
+// "ready" once it owns its name.
 #include <dbus/dbus.h>
 #include <pipewire/pipewire.h>
 #include <poll.h>
@@ -33,6 +36,8 @@ namespace {
 constexpr const char* kPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kScreenCast = "org.freedesktop.portal.ScreenCast";
 constexpr const char* kScreenshot = "org.freedesktop.portal.Screenshot";
+constexpr const char* kGlobalShortcuts = "org.freedesktop.portal.GlobalShortcuts";
+constexpr dbus_uint32_t kShortcutsVersion = 1;
 
 struct Monitor {
   unsigned node;
@@ -45,6 +50,9 @@ int refusals = 0;
 bool screenCast = true;
 dbus_uint32_t screenshotVersion = 2;
 bool pickCancelled = false;
+bool globalShortcuts = true;
+// Shortcut sessions, each with the ids bound in it.
+std::vector<std::pair<std::string, std::vector<std::string>>> shortcutSessions;
 double picked[3] = {0, 0, 0};
 FILE* logFile = nullptr;
 std::set<std::string> tokens;
@@ -262,6 +270,9 @@ void handle(DBusConnection* bus, DBusMessage* call) {
       value = cursorModes;
     } else if (ofScreenCast && std::strcmp(name, "version") == 0) {
       value = 4;
+    } else if (globalShortcuts && std::strcmp(interface, kGlobalShortcuts) == 0 &&
+               std::strcmp(name, "version") == 0) {
+      value = kShortcutsVersion;
     } else if (screenshotVersion > 0 && std::strcmp(interface, kScreenshot) == 0 &&
                std::strcmp(name, "version") == 0) {
       value = screenshotVersion;
@@ -302,6 +313,44 @@ void handle(DBusConnection* bus, DBusMessage* call) {
           dbus_message_iter_close_container(dict, &entry);
         },
         nullptr);
+  } else if (globalShortcuts &&
+             dbus_message_is_method_call(call, kGlobalShortcuts, "CreateSession")) {
+    std::string session = std::string(kPath) + "/session/k" + std::to_string(++counter);
+    shortcutSessions.push_back({session, {}});
+    respond(
+        bus, call, option(&iter, "handle_token"), 0,
+        [](DBusMessageIter* dict, void* data) {
+          const char* s = static_cast<std::string*>(data)->c_str();
+          appendVariant(dict, "session_handle", DBUS_TYPE_STRING, "s", &s);
+        },
+        &session);
+  } else if (globalShortcuts &&
+             dbus_message_is_method_call(call, kGlobalShortcuts, "BindShortcuts")) {
+    const char* session = nullptr;
+    dbus_message_iter_get_basic(&iter, &session);
+    dbus_message_iter_next(&iter);
+    std::vector<std::string> ids;
+    DBusMessageIter shortcuts, shortcut;
+    dbus_message_iter_recurse(&iter, &shortcuts);
+    while (dbus_message_iter_get_arg_type(&shortcuts) == DBUS_TYPE_STRUCT) {
+      dbus_message_iter_recurse(&shortcuts, &shortcut);
+      const char* id = nullptr;
+      dbus_message_iter_get_basic(&shortcut, &id);
+      dbus_message_iter_next(&shortcut);
+      ids.push_back(id);
+      if (logFile) {
+        std::fprintf(logFile, "bind %s description=%s\n", id,
+                     option(&shortcut, "description").c_str());
+        std::fflush(logFile);
+      }
+      dbus_message_iter_next(&shortcuts);
+    }
+    for (auto& entry : shortcutSessions) {
+      if (entry.first == session) entry.second = ids;
+    }
+    dbus_message_iter_next(&iter);
+    dbus_message_iter_next(&iter);
+    respond(bus, call, option(&iter, "handle_token"), 0, nullptr, nullptr);
   } else if (!screenCast && dbus_message_has_interface(call, kScreenCast)) {
     sendError(bus, call, "org.freedesktop.DBus.Error.UnknownMethod", "No screen sharing");
   } else if (dbus_message_is_method_call(call, kScreenCast, "CreateSession")) {
@@ -382,6 +431,8 @@ void handle(DBusConnection* bus, DBusMessage* call) {
     close(fd);
   } else if (dbus_message_is_method_call(call, "org.freedesktop.portal.Session", "Close")) {
     sessions.erase(dbus_message_get_path(call));
+    std::erase_if(shortcutSessions,
+                  [&](const auto& entry) { return entry.first == dbus_message_get_path(call); });
     if (!dbus_message_get_no_reply(call)) {
       DBusMessage* reply = dbus_message_new_method_return(call);
       dbus_connection_send(bus, reply, nullptr);
@@ -390,6 +441,27 @@ void handle(DBusConnection* bus, DBusMessage* call) {
   } else if (dbus_message_get_type(call) == DBUS_MESSAGE_TYPE_METHOD_CALL) {
     sendError(bus, call, "org.freedesktop.DBus.Error.UnknownMethod", "Unknown method");
   }
+}
+
+void pressShortcuts(DBusConnection* bus) {
+  for (const auto& [session, ids] : shortcutSessions) {
+    for (const std::string& id : ids) {
+      DBusMessage* signal = dbus_message_new_signal(kPath, kGlobalShortcuts, "Activated");
+      DBusMessageIter iter, dict;
+      dbus_message_iter_init_append(signal, &iter);
+      const char* handle = session.c_str();
+      const char* name = id.c_str();
+      dbus_uint64_t timestamp = 0;
+      dbus_message_iter_append_basic(&iter, DBUS_TYPE_OBJECT_PATH, &handle);
+      dbus_message_iter_append_basic(&iter, DBUS_TYPE_STRING, &name);
+      dbus_message_iter_append_basic(&iter, DBUS_TYPE_UINT64, &timestamp);
+      dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "{sv}", &dict);
+      dbus_message_iter_close_container(&iter, &dict);
+      dbus_connection_send(bus, signal, nullptr);
+      dbus_message_unref(signal);
+    }
+  }
+  dbus_connection_flush(bus);
 }
 
 void withdrawAll(DBusConnection* bus) {
@@ -417,6 +489,10 @@ int main(int argc, char** argv) {
       screenCast = false;
       continue;
     }
+    if (flag == "--no-shortcuts") {
+      globalShortcuts = false;
+      continue;
+    }
     if (i + 1 == argc) break;
     ++i;
     if (flag == "--monitor") {
@@ -440,6 +516,7 @@ int main(int argc, char** argv) {
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGUSR1);
+  sigaddset(&signals, SIGUSR2);
   sigaddset(&signals, SIGTERM);
   sigprocmask(SIG_BLOCK, &signals, nullptr);
   const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
@@ -474,7 +551,11 @@ int main(int argc, char** argv) {
       signalfd_siginfo info{};
       if (read(signalFd, &info, sizeof info) == sizeof info) {
         if (info.ssi_signo == SIGTERM) return 0;
-        withdrawAll(bus);
+        if (info.ssi_signo == SIGUSR2) {
+          pressShortcuts(bus);
+        } else {
+          withdrawAll(bus);
+        }
       }
     }
     dbus_connection_read_write(bus, 0);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -87,6 +88,7 @@ class Portal {
   Portal& operator=(const Portal&) = delete;
 
   void withdraw() const { kill(pid, SIGUSR1); }
+  void pressShortcut() const { kill(pid, SIGUSR2); }
   // The log's lines that begin with `kind` ("start", "select").
   std::vector<std::string> lines(const std::string& kind) const {
     std::vector<std::string> found;
@@ -106,6 +108,30 @@ void moveCursor(int monitor, int x, int y) {
   std::ofstream fifo(env("DAPPLET_TEST_CURSOR_FIFO"));
   fifo << "cursor " << monitor << " " << x << " " << y << "\n";
 }
+
+// The program's loop as far as the probe uses it: tasks posted from any thread, run by the
+// test's samples.
+class PostedTasks {
+ public:
+  ProbeLoop loop() {
+    return {{}, {}, [this](std::function<void()> task) {
+              std::lock_guard lock(_mutex);
+              _tasks.push_back(std::move(task));
+            }};
+  }
+  void run() {
+    std::vector<std::function<void()>> tasks;
+    {
+      std::lock_guard lock(_mutex);
+      tasks.swap(_tasks);
+    }
+    for (auto& task : tasks) task();
+  }
+
+ private:
+  std::mutex _mutex;
+  std::vector<std::function<void()>> _tasks;
+};
 
 class PortalProbeTest : public ::testing::Test {
  protected:
@@ -137,6 +163,7 @@ class PortalProbeTest : public ::testing::Test {
   bool sampleUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {
+      posted.run();
       controller().refreshPreview();
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -146,6 +173,7 @@ class PortalProbeTest : public ::testing::Test {
 
   std::shared_ptr<FakeSettings> settings = std::make_shared<FakeSettings>();
   std::unique_ptr<toolkit::ProviderContainer> container;
+  PostedTasks posted;
 };
 
 TEST_F(PortalProbeTest, PreviewFollowsThePointerAcrossBothMonitorsAndSpacePicks) {
@@ -320,6 +348,60 @@ TEST_F(PortalProbeTest, WhereNoPreviewFollowsThePointerSpaceAsksTheDesktopsPicke
     }
     EXPECT_EQ(portal.lines("pick").size(), c.desktopAsked ? 1U : 0U);
     // Neither a cancelled pick nor a missing picker is a failure to show.
+    EXPECT_EQ(state().error().value_or(""), errorBefore);
+    stop();
+    settings = std::make_shared<FakeSettings>();
+  }
+}
+
+// The desktop's own shortcut picks from anywhere as Space does: the preview where it follows the
+// pointer, else the desktop's picker. A desktop without the shortcuts is no failure.
+TEST_F(PortalProbeTest, TheDesktopsShortcutPicksAsSpaceDoes) {
+  const PickedColor picked(51, 102, 255);
+  const struct {
+    const char* name;
+    std::vector<std::string> portal;
+    bool bound;
+    std::optional<PickedColor> expected;  // the head of the history after the shortcut
+  } cases[] = {
+      {"a live preview", {"--pick", "0.2,0.4,1"}, true, PickedColor(0x00, 0x00, 0xFF)},
+      {"sharing refused", {"--refuse", "1", "--pick", "0.2,0.4,1"}, true, picked},
+      {"no shortcuts", {"--no-shortcuts"}, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Portal portal(c.portal);
+    moveCursor(1, 40, 2);
+    start();
+    ASSERT_TRUE(sampleUntil([&] {
+      return state().preview() || !state().error().value_or("").empty() ||
+             probe().phase() == wayland::PortalScreenProbe::Phase::kRunning;
+    }));
+    controller().watchShortcut(posted.loop(), "Pick colour");
+    if (c.bound) {
+      ASSERT_TRUE(sampleUntil([&] { return !portal.lines("bind").empty(); }));
+      EXPECT_EQ(portal.lines("bind"),
+                std::vector<std::string>{"bind pick description=Pick colour"});
+    }
+    // Settled where it shows: the preview in, or the notice up.
+    ASSERT_TRUE(
+        sampleUntil([&] { return state().preview() || !state().error().value_or("").empty(); }));
+    const std::string errorBefore = state().error().value_or("");
+
+    portal.pressShortcut();
+    if (c.expected) {
+      EXPECT_TRUE(sampleUntil([&] {
+        return !state().history().empty() && state().history().front() == *c.expected;
+      })) << (state().history().empty() ? "no pick" : state().history().front().hex());
+    } else {
+      for (int i = 0; i < 20; ++i) {
+        posted.run();
+        controller().refreshPreview();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      EXPECT_TRUE(state().history().empty());
+      EXPECT_TRUE(portal.lines("bind").empty());
+    }
     EXPECT_EQ(state().error().value_or(""), errorBefore);
     stop();
     settings = std::make_shared<FakeSettings>();

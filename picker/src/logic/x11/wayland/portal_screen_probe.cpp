@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "picker/src/logic/x11/wayland/desktop_picker.h"
+#include "picker/src/logic/x11/wayland/desktop_shortcut.h"
 #include "picker/src/logic/x11/wayland/portal_session.h"
 
 namespace dapplet::wayland {
@@ -261,8 +262,36 @@ void PortalScreenProbe::_stopDesktopPick() {
   _pickStopFd = -1;
 }
 
+void PortalScreenProbe::watchShortcut(const ProbeLoop& loop, const std::string& description,
+                                      const std::function<void()>& onActivated) {
+  _stopShortcut();
+  if (!loop.post || !onActivated) return;
+  _shortcutStopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (_shortcutStopFd < 0) return;
+  auto tell = [post = loop.post, onActivated, alive = std::weak_ptr<bool>(_alive)] {
+    post([onActivated, alive] {
+      if (alive.lock()) onActivated();
+    });
+  };
+  _shortcutWorker = std::thread([stopFd = _shortcutStopFd, description, tell = std::move(tell)] {
+    // A desktop without the shortcuts, or a person who turned it down, leaves Space alone.
+    runPickShortcut(stopFd, description, tell);
+  });
+}
+
+void PortalScreenProbe::_stopShortcut() {
+  if (_shortcutWorker.joinable()) {
+    const uint64_t one = 1;
+    [[maybe_unused]] const auto written = write(_shortcutStopFd, &one, sizeof one);
+    _shortcutWorker.join();
+  }
+  if (_shortcutStopFd >= 0) close(_shortcutStopFd);
+  _shortcutStopFd = -1;
+}
+
 void PortalScreenProbe::dispose() {
   _alive = std::make_shared<bool>(true);
+  _stopShortcut();
   _stopDesktopPick();
   {
     std::lock_guard lock(_mutex);

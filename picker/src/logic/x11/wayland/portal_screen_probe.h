@@ -54,6 +54,9 @@ class PortalScreenProbe final : public SystemScreenProbe {
   bool watchPresses(const ProbeLoop& loop, std::function<void()> onPress) override;
   std::vector<ScreenPress> takePresses() override;
   bool pickWithDesktop() override;
+  // Through the desktop's global shortcuts, where its portal has them.
+  void watchShortcut(const ProbeLoop& loop, const std::string& description,
+                     const std::function<void()>& onActivated) override;
   void dispose() override;
 
   ScreenAccess access() const override;
@@ -76,6 +79,7 @@ class PortalScreenProbe final : public SystemScreenProbe {
   // Whether a sample now reads the pixel under the pointer.
   bool _previewFollowsPointer();
   void _stopDesktopPick();
+  void _stopShortcut();
 
   Options _options;
   mutable std::mutex _mutex;
@@ -99,6 +103,9 @@ class PortalScreenProbe final : public SystemScreenProbe {
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // UI thread only
   int _pickStopFd = -1;
   std::thread _pickWorker;
+  // The shortcut's session with the desktop, on a worker of its own for as long as the probe.
+  int _shortcutStopFd = -1;
+  std::thread _shortcutWorker;
 };
 
 }  // namespace dapplet::wayland
