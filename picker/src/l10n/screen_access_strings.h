@@ -15,6 +15,7 @@ struct ScreenAccessStrings {
   std::string_view refused;       // the failure notice's reason: the person said no
   std::string_view ended;         // ... the desktop stopped sharing, or its portal went away
   std::string_view unavailable;   // ... nothing to ask (no portal, no PipeWire)
+  std::string_view startFailed;   // ... asked, but the desktop failed to begin sharing
   std::string_view askAgain;      // the button under the notice
   std::string_view pickShortcut;  // the desktop's name for the shortcut that picks from anywhere
 };

@@ -32,7 +32,8 @@ struct ScreenPress {
 
 // What a probe that reads the screen only with the desktop's leave says about that leave.
 struct ScreenAccess {
-  enum class Problem { kNone, kRefused, kEnded, kUnavailable };
+  // kUnavailable: nothing to ask; kStartFailed: asked, but the desktop could not begin sharing.
+  enum class Problem { kNone, kRefused, kEnded, kUnavailable, kStartFailed };
   Problem problem = Problem::kNone;
   // The pointer is known only while it is over the program's own window.
   bool pointerOnlyOverOwnWindow = false;

@@ -139,6 +139,7 @@ class PickerViewState final : public toolkit::State<PickerView> {
       std::string_view reason = more.unavailable;
       if (access.problem == ScreenAccess::Problem::kRefused) reason = more.refused;
       if (access.problem == ScreenAccess::Problem::kEnded) reason = more.ended;
+      if (access.problem == ScreenAccess::Problem::kStartFailed) reason = more.startFailed;
       lines.push_back(toolkit::Gap(0, 4));
       lines.push_back(toolkit::Text(std::string(reason), style));
       lines.push_back(toolkit::Gap(0, 12));

@@ -295,6 +295,7 @@ TEST_F(PickerViewTest, WithoutTheDesktopsLeaveTheNoticeSaysWhyAndAsksAgain) {
       {ScreenAccess::Problem::kRefused, "Screen sharing was refused."},
       {ScreenAccess::Problem::kEnded, "Screen sharing has ended."},
       {ScreenAccess::Problem::kUnavailable, "This desktop does not offer screen sharing."},
+      {ScreenAccess::Problem::kStartFailed, "The desktop could not start screen sharing."},
   };
   for (const auto& c : cases) {
     start();

@@ -3,6 +3,7 @@
 //   --monitor NODE:X:Y:W:H   a monitor it shares (repeatable), a PipeWire node of the producer
 //   --cursor-modes N         the cursor modes it offers (bits: 1 hidden, 2 embedded, 4 metadata)
 //   --refuse N               the person says no to the first N requests
+//   --fail-start other|error the first Start fails on the desktop's side: response 2, or an error
 //   --no-screencast          offers no screen sharing at all
 //   --screenshot-version N   the Screenshot interface's version (0: none; PickColor from 2 on)
 //   --pick R,G,B             what the person picks in PickColor, as fractions (default 0,0,0);
@@ -29,6 +30,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,6 +50,8 @@ std::vector<Monitor> monitors;
 dbus_uint32_t cursorModes = 7;
 int refusals = 0;
 bool screenCast = true;
+// How the first Start fails: "other", "error", or not at all.
+std::string failStart;
 dbus_uint32_t screenshotVersion = 2;
 bool pickCancelled = false;
 bool globalShortcuts = true;
@@ -376,6 +380,13 @@ void handle(DBusConnection* bus, DBusMessage* call) {
     dbus_message_iter_next(&iter);
     dbus_message_iter_next(&iter);
     const std::string token = option(&iter, "handle_token");
+    if (const std::string how = std::exchange(failStart, ""); how == "error") {
+      sendError(bus, call, "org.freedesktop.DBus.Error.Failed", "the compositor failed");
+      return;
+    } else if (how == "other") {
+      respond(bus, call, token, 2, nullptr, nullptr);
+      return;
+    }
     const bool asked = tokens.count(pendingToken) == 0;
     bool granted = true;
     if (asked && refusals > 0) {
@@ -504,6 +515,8 @@ int main(int argc, char** argv) {
       cursorModes = static_cast<dbus_uint32_t>(std::atoi(argv[i]));
     } else if (flag == "--refuse") {
       refusals = std::atoi(argv[i]);
+    } else if (flag == "--fail-start") {
+      failStart = argv[i];
     } else if (flag == "--screenshot-version") {
       screenshotVersion = static_cast<dbus_uint32_t>(std::atoi(argv[i]));
     } else if (flag == "--pick") {

@@ -109,6 +109,12 @@ void moveCursor(int monitor, int x, int y) {
   fifo << "cursor " << monitor << " " << x << " " << y << "\n";
 }
 
+// Ends the producer's stream of `monitor`, as unplugging it does.
+void endMonitor(int monitor) {
+  std::ofstream fifo(env("DAPPLET_TEST_CURSOR_FIFO"));
+  fifo << "end " << monitor << "\n";
+}
+
 // The program's loop as far as the probe uses it: tasks posted from any thread, run by the
 // test's samples.
 class PostedTasks {
@@ -282,6 +288,73 @@ TEST_F(PortalProbeTest, WithoutPointerMetadataThePointerIsLeftOutOfTheFrames) {
   EXPECT_TRUE(
       sampleUntil([&] { return probe().colorAt(70, 10) == PickedColor(0x00, 0xFF, 0x00); }));
   EXPECT_FALSE(state().preview());
+}
+
+// The notice says which way sharing did not come: the desktop has none, or it failed to start
+// it. Asking again works once the desktop manages.
+TEST_F(PortalProbeTest, TheNoticeTellsADesktopWithoutSharingFromOneThatFailedToStartIt) {
+  const struct {
+    std::vector<std::string> portal;
+    ScreenAccess::Problem problem;
+  } cases[] = {
+      {{"--fail-start", "other"}, ScreenAccess::Problem::kStartFailed},
+      {{"--fail-start", "error"}, ScreenAccess::Problem::kStartFailed},
+      {{"--no-screencast"}, ScreenAccess::Problem::kUnavailable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.portal.at(0) + " " + (c.portal.size() > 1 ? c.portal[1] : ""));
+    Portal portal(c.portal);
+    moveCursor(0, 5, 5);
+    start();
+    ASSERT_TRUE(sampleUntil([&] { return !state().error().value_or("").empty(); }));
+    EXPECT_EQ(probe().access().problem, c.problem);
+    EXPECT_FALSE(state().preview());
+    if (c.problem == ScreenAccess::Problem::kStartFailed) {
+      probe().askAgain();
+      EXPECT_TRUE(sampleUntil([&] {
+        return state().preview() == PickedColor(0xC8, 0x64, 0x32) &&
+               state().error().value_or("x").empty();
+      }));
+      EXPECT_EQ(probe().access().problem, ScreenAccess::Problem::kNone);
+    }
+    stop();
+  }
+}
+
+// A monitor unplugged mid-session: its stream ends, the other's goes on. The preview over the
+// remaining monitor keeps following the pointer; over the removed one it holds its last colour.
+TEST_F(PortalProbeTest, AMonitorRemovedMidSessionLeavesTheOtherWorking) {
+  Portal portal({});
+  moveCursor(1, 2, 2);
+  start();
+  ASSERT_TRUE(sampleUntil([&] { return state().preview() == PickedColor(0x00, 0xFF, 0x00); }));
+
+  endMonitor(1);
+  // Long enough for PipeWire to have told the probe.
+  for (int i = 0; i < 25; ++i) {
+    controller().refreshPreview();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(state().preview(), PickedColor(0x00, 0xFF, 0x00));
+  EXPECT_TRUE(state().error().value_or("").empty()) << *state().error();
+  EXPECT_EQ(probe().phase(), wayland::PortalScreenProbe::Phase::kRunning);
+
+  const struct {
+    int monitor, x, y;
+    PickedColor color;
+  } moves[] = {
+      {0, 5, 5, PickedColor(0xC8, 0x64, 0x32)},
+      {0, 40, 30, PickedColor(0x1A, 0x2B, 0x3C)},
+  };
+  for (const auto& m : moves) {
+    moveCursor(m.monitor, m.x, m.y);
+    EXPECT_TRUE(sampleUntil([&] { return state().preview() == m.color; }))
+        << m.x << "," << m.y << ": " << (state().preview() ? state().preview()->hex() : "none")
+        << " " << state().error().value_or("");
+  }
+  EXPECT_TRUE(state().error().value_or("").empty());
+  // Nothing reads over the removed monitor any more.
+  EXPECT_FALSE(probe().colorAt(100, 10));
 }
 
 // Space where no preview follows the pointer: the desktop's own picker picks, and the preview

@@ -79,7 +79,13 @@ void PortalScreenProbe::_run(const std::string& token) {
     std::lock_guard lock(_mutex);
     const bool refused = grant.outcome == ScreenCastGrant::Outcome::kRefused;
     _phase = refused ? Phase::kRefused : Phase::kFailed;
-    _problem = refused ? ScreenAccess::Problem::kRefused : ScreenAccess::Problem::kUnavailable;
+    if (refused) {
+      _problem = ScreenAccess::Problem::kRefused;
+    } else if (grant.outcome == ScreenCastGrant::Outcome::kStartFailed) {
+      _problem = ScreenAccess::Problem::kStartFailed;
+    } else {
+      _problem = ScreenAccess::Problem::kUnavailable;
+    }
     _reason = grant.reason;
     // A token the person has said no to is not offered again.
     if (grant.outcome == ScreenCastGrant::Outcome::kRefused && !token.empty()) {
@@ -93,7 +99,7 @@ void PortalScreenProbe::_run(const std::string& token) {
   } catch (const std::exception& e) {
     std::lock_guard lock(_mutex);
     _phase = Phase::kFailed;
-    _problem = ScreenAccess::Problem::kUnavailable;
+    _problem = ScreenAccess::Problem::kStartFailed;
     _reason = e.what();
     return;
   }

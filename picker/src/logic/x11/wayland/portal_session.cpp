@@ -134,7 +134,7 @@ ScreenCastGrant PortalSession::start(const std::string& restoreToken) {
       case Connection::Outcome::kFailed:
         break;
     }
-    return ScreenCastGrant::Outcome::kFailed;
+    return ScreenCastGrant::Outcome::kStartFailed;
   };
 
   // Reads the response code and walks the results; a refusal or failure ends the start.
@@ -145,7 +145,7 @@ ScreenCastGrant PortalSession::start(const std::string& restoreToken) {
       return fail(ScreenCastGrant::Outcome::kRefused, "screen sharing was refused");
     }
     if (code != 0) {
-      return fail(ScreenCastGrant::Outcome::kFailed, "the desktop could not share the screen");
+      return fail(ScreenCastGrant::Outcome::kStartFailed, "the desktop could not share the screen");
     }
     forEachOption(&iter, onResult);
     return std::nullopt;
@@ -164,7 +164,7 @@ ScreenCastGrant PortalSession::start(const std::string& restoreToken) {
     return *ended;
   }
   if (_session.empty()) {
-    return fail(ScreenCastGrant::Outcome::kFailed, "the desktop portal gave no session");
+    return fail(ScreenCastGrant::Outcome::kStartFailed, "the desktop portal gave no session");
   }
 
   outcome = request("SelectSources", [&](DBusMessageIter* iter, const std::string& token) {
@@ -205,7 +205,7 @@ ScreenCastGrant PortalSession::start(const std::string& restoreToken) {
     return *ended;
   }
   if (grant.monitors.empty()) {
-    return fail(ScreenCastGrant::Outcome::kFailed, "the desktop shared no monitor");
+    return fail(ScreenCastGrant::Outcome::kStartFailed, "the desktop shared no monitor");
   }
 
   Message call(dbus_message_new_method_call(kPortal, portal::kPortalPath, kScreenCast,
@@ -228,7 +228,7 @@ ScreenCastGrant PortalSession::start(const std::string& restoreToken) {
     std::string why = std::string("OpenPipeWireRemote failed: ") +
                       (error.message ? error.message : "no answer from the desktop portal");
     dbus_error_free(&error);
-    return fail(ScreenCastGrant::Outcome::kFailed, why);
+    return fail(ScreenCastGrant::Outcome::kStartFailed, why);
   }
   grant.pipewireFd = fd;
   grant.outcome = ScreenCastGrant::Outcome::kGranted;

@@ -25,7 +25,9 @@ struct SharedMonitor {
 
 // What asking the desktop for its monitors came to.
 struct ScreenCastGrant {
-  enum class Outcome { kGranted, kRefused, kFailed, kStopped };
+  // kFailed: the desktop has no screen sharing to ask for; kStartFailed: it has, but asking for
+  // it went wrong on the desktop's side.
+  enum class Outcome { kGranted, kRefused, kFailed, kStartFailed, kStopped };
   Outcome outcome = Outcome::kFailed;
   // Why it was not granted, for the failure notice.
   std::string reason;
