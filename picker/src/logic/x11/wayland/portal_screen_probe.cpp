@@ -222,6 +222,9 @@ bool PortalScreenProbe::pickWithDesktop() {
   if (_previewFollowsPointer()) return false;
   {
     std::lock_guard lock(_mutex);
+    // While the desktop asks the person to share the screen, its picker would be a second
+    // dialog over the first.
+    if (_phase == Phase::kIdle || _phase == Phase::kAsking) return false;
     if (_desktopPicker == false) return false;
     // The desktop's picker is open: this press is for it.
     if (_desktopPicking) return true;
