@@ -1,7 +1,12 @@
 # What the end-to-end scripts on X11 share: a scratch folder, the processes they start (stopped
-# newest first at exit), a display and a window manager. Sourced, not run; the script defines
-# fail() and may define on_exit(), run at exit before anything is stopped.
+# newest first at exit), a display and a window manager. Sourced, not run; the script may define
+# on_exit(), run at exit before anything is stopped, and its own fail() after sourcing this.
 work=$(mktemp -d)
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/err" ] && cat "$work/err" >&2
+  exit 1
+}
 pids=()
 e2e_xvfb_pid=""
 e2e_cleanup() {

@@ -7,12 +7,6 @@ set -uo pipefail
 dist=$1
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib/x11_e2e.sh"
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/err" ] && cat "$work/err" >&2
-  exit 1
-}
-
 # A server of our own, whatever display the test run has: this one is killed.
 unset DISPLAY
 e2e_display
