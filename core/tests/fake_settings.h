@@ -15,17 +15,17 @@ namespace korvel::testing {
 class FakeSettings final : public SettingsService {
  public:
   FakeSettings() = default;
-  explicit FakeSettings(std::map<std::string, std::string> values) : values_(std::move(values)) {}
+  explicit FakeSettings(std::map<std::string, std::string> values) : _values(std::move(values)) {}
 
   std::optional<std::string> getString(const std::string& key) const override {
     ++reads;
-    auto it = values_.find(key);
-    if (it == values_.end()) return std::nullopt;
+    auto it = _values.find(key);
+    if (it == _values.end()) return std::nullopt;
     return it->second;
   }
 
   toolkit::Completion setString(const std::string& key, const std::string& value) override {
-    values_[key] = value;
+    _values[key] = value;
     writes.emplace_back(key, value);
     if (failWritesWith) return toolkit::Completion::failure(*failWritesWith);
     return toolkit::Completion::succeeded();
@@ -45,7 +45,7 @@ class FakeSettings final : public SettingsService {
   mutable int reads = 0;
 
  private:
-  std::map<std::string, std::string> values_;
+  std::map<std::string, std::string> _values;
 };
 
 }  // namespace korvel::testing

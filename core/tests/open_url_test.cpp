@@ -73,29 +73,29 @@ TEST(OpenUrlTest, UnhandledFailureGoesToStandardError) {
 class OpenUrlLinuxTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
+    _dir =
         fs::temp_directory_path() / ("korvel-open-url-" + std::to_string(::getpid()) + "-" +
                                      testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "empty");
-    record_ = dir_ / "record";
+    fs::remove_all(_dir);
+    fs::create_directories(_dir / "empty");
+    _record = _dir / "record";
     const char* path = std::getenv("PATH");
-    savedPath_ = path ? path : "";
-    setPath(std::string(KORVEL_FAKE_BIN_DIR) + ":" + savedPath_);
-    ::setenv("FAKE_XDG_OPEN_RECORD", record_.c_str(), 1);
+    _savedPath = path ? path : "";
+    setPath(std::string(KORVEL_FAKE_BIN_DIR) + ":" + _savedPath);
+    ::setenv("FAKE_XDG_OPEN_RECORD", _record.c_str(), 1);
     ::unsetenv("FAKE_XDG_OPEN_EXIT");
   }
   void TearDown() override {
-    setPath(savedPath_);
+    setPath(_savedPath);
     ::unsetenv("FAKE_XDG_OPEN_RECORD");
     ::unsetenv("FAKE_XDG_OPEN_EXIT");
-    fs::remove_all(dir_);
+    fs::remove_all(_dir);
   }
   static void setPath(const std::string& path) { ::setenv("PATH", path.c_str(), 1); }
 
-  fs::path dir_;
-  fs::path record_;
-  std::string savedPath_;
+  fs::path _dir;
+  fs::path _record;
+  std::string _savedPath;
 };
 
 // Characters a shell would split, expand or quote must reach the opener untouched, as its only
@@ -106,7 +106,7 @@ const std::string kAwkwardUrl =
 TEST_F(OpenUrlLinuxTest, HandsTheAddressAsTheOnlyArgument) {
   auto ui = std::make_shared<toolkit::ManualTaskRunner>();
   const toolkit::Completion completion = openUrl(kAwkwardUrl, ui);
-  EXPECT_EQ(waitForRecord(record_), "1\n" + kAwkwardUrl + "\n");
+  EXPECT_EQ(waitForRecord(_record), "1\n" + kAwkwardUrl + "\n");
   EXPECT_FALSE(fs::exists("x"));
 
   // The outcome comes only through the UI thread's queue.
@@ -119,11 +119,11 @@ TEST_F(OpenUrlLinuxTest, NonZeroExitFails) {
   ::setenv("FAKE_XDG_OPEN_EXIT", "3", 1);
   const std::string url = "https://korvel.example/feedback/";
   EXPECT_EQ(openAndWait(url), "xdg-open failed for \"" + url + "\" (code 3)");
-  EXPECT_EQ(waitForRecord(record_), "1\n" + url + "\n");
+  EXPECT_EQ(waitForRecord(_record), "1\n" + url + "\n");
 }
 
 TEST_F(OpenUrlLinuxTest, MissingOpenerFails) {
-  setPath((dir_ / "empty").string());
+  setPath((_dir / "empty").string());
   const std::string url = "https://korvel.example/";
   EXPECT_EQ(openAndWait(url),
             "xdg-open failed for \"" + url + "\" (cannot start: No such file or directory)");
@@ -168,13 +168,13 @@ class OpenUrlWineTest : public testing::Test {
         GetEnvironmentVariableA("FAKE_XDG_OPEN_RECORD", unixRecord, sizeof unixRecord);
     ASSERT_TRUE(length > 0 && length < sizeof unixRecord)
         << "FAKE_XDG_OPEN_RECORD is not set: run under scripts/test";
-    record_ = windowsPath(unixRecord);
-    ASSERT_FALSE(record_.empty());
+    _record = windowsPath(unixRecord);
+    ASSERT_FALSE(_record.empty());
     std::error_code ignored;
-    fs::remove(record_, ignored);
+    fs::remove(_record, ignored);
   }
 
-  fs::path record_;
+  fs::path _record;
 };
 
 TEST_F(OpenUrlWineTest, WebAddressReachesTheDesktopOpener) {
@@ -182,7 +182,7 @@ TEST_F(OpenUrlWineTest, WebAddressReachesTheDesktopOpener) {
       "https://korvel.example/ja/feedback/"
       "?utm_source=dapplet&utm_medium=footer&utm_campaign=v0.1.0";
   EXPECT_EQ(openAndWait(url), std::nullopt);
-  const auto record = waitForRecord(record_);
+  const auto record = waitForRecord(_record);
   ASSERT_TRUE(record.has_value())
       << "xdg-open never ran: was Wine started with " KORVEL_FAKE_BIN_DIR " first in PATH?";
   EXPECT_EQ(*record, "1\n" + url + "\n");

@@ -13,20 +13,20 @@ class TempFolder {
  public:
   TempFolder() {
     std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
+    _path = std::filesystem::temp_directory_path() /
             ("dapplet-test-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(path_);
+    std::filesystem::create_directories(_path);
   }
   ~TempFolder() {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(_path, ignored);
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
-  std::string str() const { return text(path_); }
-  std::string operator/(const std::string& name) const { return text(path_ / name); }
+  const std::filesystem::path& path() const { return _path; }
+  std::string str() const { return text(_path); }
+  std::string operator/(const std::string& name) const { return text(_path / name); }
 
   static std::string text(const std::filesystem::path& p) {
     const auto u8 = p.u8string();
@@ -34,7 +34,7 @@ class TempFolder {
   }
 
  private:
-  std::filesystem::path path_;
+  std::filesystem::path _path;
 };
 
 inline std::string readBytes(const std::filesystem::path& path) {

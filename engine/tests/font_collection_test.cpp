@@ -83,9 +83,9 @@ TEST(FontCollection, ScriptAndLanguageChooseTheFallback) {
 // Only one family installed: characters it lacks have no font, and nothing breaks.
 class OneFamilySource final : public FontSource {
  public:
-  explicit OneFamilySource(FontFaceInfo face) : face_(std::move(face)) {}
+  explicit OneFamilySource(FontFaceInfo face) : _face(std::move(face)) {}
   std::optional<FontFaceInfo> match(const std::string& family, int) override {
-    if (family == "sans-serif" || family == face_.family) return face_;
+    if (family == "sans-serif" || family == _face.family) return _face;
     return std::nullopt;
   }
   std::optional<FontFaceInfo> matchCodepoint(char32_t, int, const std::string&) override {
@@ -93,7 +93,7 @@ class OneFamilySource final : public FontSource {
   }
 
  private:
-  FontFaceInfo face_;
+  FontFaceInfo _face;
 };
 
 TEST(FontCollection, MissingFallbackGivesNoFont) {

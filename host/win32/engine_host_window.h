@@ -21,6 +21,6 @@ class EngineHostWindow : public Win32Window {
   void OnWindowDestroyed() override;
 
  private:
-  engine::EngineProject project_;
-  std::unique_ptr<engine::win32::Win32ViewController> viewController_;
+  engine::EngineProject _project;
+  std::unique_ptr<engine::win32::Win32ViewController> _viewController;
 };

@@ -11,21 +11,21 @@ constexpr DWORD kUseImmersiveDarkMode = 20;
 
 }  // namespace
 
-int Win32Window::liveWindowCount_ = 0;
-bool Win32Window::windowClassRegistered_ = false;
+int Win32Window::_liveWindowCount = 0;
+bool Win32Window::_windowClassRegistered = false;
 
 const wchar_t* Win32Window::className() { return L"OSTREL_HOST_WINDOW"; }
 
-Win32Window::Win32Window() { ++liveWindowCount_; }
+Win32Window::Win32Window() { ++_liveWindowCount; }
 
 Win32Window::~Win32Window() {
-  --liveWindowCount_;
+  --_liveWindowCount;
   Teardown();
 }
 
 bool Win32Window::Open(const std::wstring& title, Point origin, Size size) {
   Teardown();
-  if (!windowClassRegistered_) {
+  if (!_windowClassRegistered) {
     WNDCLASSW windowClass{};
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = StaticWindowProc;
@@ -34,7 +34,7 @@ bool Win32Window::Open(const std::wstring& title, Point origin, Size size) {
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = className();
     RegisterClassW(&windowClass);
-    windowClassRegistered_ = true;
+    _windowClassRegistered = true;
   }
 
   const HMONITOR monitor = MonitorFromPoint(POINT{origin.x, origin.y}, MONITOR_DEFAULTTONEAREST);
@@ -48,25 +48,25 @@ bool Win32Window::Open(const std::wstring& title, Point origin, Size size) {
   return OnWindowCreated();
 }
 
-bool Win32Window::ShowNormal() { return ShowWindow(windowHandle_, SW_SHOWNORMAL) != 0; }
+bool Win32Window::ShowNormal() { return ShowWindow(_windowHandle, SW_SHOWNORMAL) != 0; }
 
 void Win32Window::Teardown() {
   OnWindowDestroyed();
-  if (windowHandle_) {
-    const HWND window = windowHandle_;
-    windowHandle_ = nullptr;
+  if (_windowHandle) {
+    const HWND window = _windowHandle;
+    _windowHandle = nullptr;
     DestroyWindow(window);
   }
   // Inside WM_DESTROY of the last object's window the class cannot go yet (its window still
   // exists): it stays marked registered, and the outer teardown removes it once the window is gone.
-  if (liveWindowCount_ == 0 && windowClassRegistered_ && UnregisterClassW(className(), nullptr)) {
-    windowClassRegistered_ = false;
+  if (_liveWindowCount == 0 && _windowClassRegistered && UnregisterClassW(className(), nullptr)) {
+    _windowClassRegistered = false;
   }
 }
 
 void Win32Window::AttachContent(HWND content) {
-  contentHandle_ = content;
-  SetParent(content, windowHandle_);
+  _contentHandle = content;
+  SetParent(content, _windowHandle);
   const RECT area = ClientArea();
   MoveWindow(content, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
   SetFocus(content);
@@ -74,7 +74,7 @@ void Win32Window::AttachContent(HWND content) {
 
 RECT Win32Window::ClientArea() const {
   RECT area{};
-  GetClientRect(windowHandle_, &area);
+  GetClientRect(_windowHandle, &area);
   return area;
 }
 
@@ -92,7 +92,7 @@ LRESULT CALLBACK Win32Window::StaticWindowProc(HWND window, UINT message, WPARAM
       if (enable) enable(window);
       FreeLibrary(user32);
     }
-    self->windowHandle_ = window;
+    self->_windowHandle = window;
     return DefWindowProcW(window, message, wparam, lparam);
   }
   if (auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
@@ -104,9 +104,9 @@ LRESULT CALLBACK Win32Window::StaticWindowProc(HWND window, UINT message, WPARAM
 LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_DESTROY:
-      windowHandle_ = nullptr;
+      _windowHandle = nullptr;
       Teardown();
-      if (exitOnClose_) PostQuitMessage(0);
+      if (_exitOnClose) PostQuitMessage(0);
       return 0;
     case WM_ENDSESSION:
       // The session ends once this returns: shut down now, as a close does, so that the last
@@ -121,20 +121,20 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam, LPA
       return 0;
     }
     case WM_SIZE:
-      if (contentHandle_) {
+      if (_contentHandle) {
         const RECT area = ClientArea();
-        MoveWindow(contentHandle_, area.left, area.top, area.right - area.left,
+        MoveWindow(_contentHandle, area.left, area.top, area.right - area.left,
                    area.bottom - area.top, TRUE);
       }
       return 0;
     case WM_ACTIVATE:
-      if (contentHandle_) SetFocus(contentHandle_);
+      if (_contentHandle) SetFocus(_contentHandle);
       return 0;
     case WM_DWMCOLORIZATIONCOLORCHANGED:
       ApplyTitleBarTheme(window);
       return 0;
     default:
-      return DefWindowProcW(windowHandle_, message, wparam, lparam);
+      return DefWindowProcW(_windowHandle, message, wparam, lparam);
   }
 }
 

@@ -32,17 +32,17 @@ class Win32Window {
   void Teardown();
   void AttachContent(HWND content);
   RECT ClientArea() const;
-  void SetExitOnClose(bool exitOnClose) { exitOnClose_ = exitOnClose; }
+  void SetExitOnClose(bool exitOnClose) { _exitOnClose = exitOnClose; }
 
-  HWND windowHandle() const { return windowHandle_; }
-  HWND contentHandle() const { return contentHandle_; }
+  HWND windowHandle() const { return _windowHandle; }
+  HWND contentHandle() const { return _contentHandle; }
 
   static LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static void ApplyTitleBarTheme(HWND window);
 
   // For tests: how many window objects exist, and whether the class is registered.
-  static int liveWindowCount() { return liveWindowCount_; }
-  static bool windowClassRegistered() { return windowClassRegistered_; }
+  static int liveWindowCount() { return _liveWindowCount; }
+  static bool windowClassRegistered() { return _windowClassRegistered; }
   static const wchar_t* className();
 
  protected:
@@ -51,10 +51,10 @@ class Win32Window {
   virtual void OnWindowDestroyed() {}
 
  private:
-  bool exitOnClose_ = false;
-  HWND windowHandle_ = nullptr;
-  HWND contentHandle_ = nullptr;
+  bool _exitOnClose = false;
+  HWND _windowHandle = nullptr;
+  HWND _contentHandle = nullptr;
 
-  static int liveWindowCount_;
-  static bool windowClassRegistered_;
+  static int _liveWindowCount;
+  static bool _windowClassRegistered;
 };

@@ -7,40 +7,40 @@
 
 EngineHostWindow::EngineHostWindow(Display* display, engine::x11::RunLoop& loop,
                                    engine::EngineProject project)
-    : X11Window(display, loop), project_(std::move(project)) {}
+    : X11Window(display, loop), _project(std::move(project)) {}
 
-EngineHostWindow::~EngineHostWindow() { viewController_.reset(); }
+EngineHostWindow::~EngineHostWindow() { _viewController.reset(); }
 
 bool EngineHostWindow::OnWindowCreated() {
   if (!X11Window::OnWindowCreated()) return false;
   const Size area = ClientArea();
-  viewController_.reset();
-  viewController_ =
+  _viewController.reset();
+  _viewController =
       engine::x11::X11ViewController::create(display(), loop(), area.width, area.height,
-                                             std::make_unique<engine::x11::X11Engine>(project_));
-  if (!viewController_) return false;
+                                             std::make_unique<engine::x11::X11Engine>(_project));
+  if (!_viewController) return false;
 
-  auto& engine = viewController_->engine();
+  auto& engine = _viewController->engine();
   plugins::x11::registerScreenInfoPlugin(*engine.registrar(plugins::kScreenInfoPluginName));
   plugins::x11::registerWindowPlugin(*engine.registrar(plugins::kWindowPluginName));
-  AttachContent(viewController_->viewWindow());
+  AttachContent(_viewController->viewWindow());
   // Shown once, with the application's first frame at the window's final size in it.
   engine.afterFirstFrame([this] { ShowNormal(); });
-  viewController_->setAppearanceCallback([this](bool dark) { ApplyTitleBarTheme(dark); });
+  _viewController->setAppearanceCallback([this](bool dark) { ApplyTitleBarTheme(dark); });
   return true;
 }
 
 void EngineHostWindow::HandleEvent(XEvent& event) {
   // Keys that came to the window itself, because the focus stayed there, are the content's.
-  if ((event.type == KeyPress || event.type == KeyRelease) && viewController_ &&
+  if ((event.type == KeyPress || event.type == KeyRelease) && _viewController &&
       event.xkey.window == windowHandle()) {
-    event.xkey.window = viewController_->viewWindow();
+    event.xkey.window = _viewController->viewWindow();
   }
-  if (viewController_ && viewController_->handleEvent(event)) return;
+  if (_viewController && _viewController->handleEvent(event)) return;
   X11Window::HandleEvent(event);
 }
 
 void EngineHostWindow::OnWindowDestroyed() {
-  viewController_.reset();
+  _viewController.reset();
   X11Window::OnWindowDestroyed();
 }

@@ -20,6 +20,6 @@ class EngineHostWindow : public X11Window {
   void OnWindowDestroyed() override;
 
  private:
-  engine::EngineProject project_;
-  std::unique_ptr<engine::x11::X11ViewController> viewController_;
+  engine::EngineProject _project;
+  std::unique_ptr<engine::x11::X11ViewController> _viewController;
 };

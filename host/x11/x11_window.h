@@ -36,14 +36,14 @@ class X11Window {
   void Teardown();
   void AttachContent(Window content);
   Size ClientArea() const;
-  void SetExitOnClose(bool exitOnClose) { exitOnClose_ = exitOnClose; }
+  void SetExitOnClose(bool exitOnClose) { _exitOnClose = exitOnClose; }
 
   // Every event of the run loop comes here.
   void Dispatch(XEvent& event) { HandleEvent(event); }
 
-  Display* display() const { return display_; }
-  Window windowHandle() const { return windowHandle_; }
-  Window contentHandle() const { return contentHandle_; }
+  Display* display() const { return _display; }
+  Window windowHandle() const { return _windowHandle; }
+  Window contentHandle() const { return _contentHandle; }
 
   // Asks the desktop for its preference, then applies it.
   void ApplyTitleBarTheme();
@@ -53,21 +53,21 @@ class X11Window {
   virtual void HandleEvent(XEvent& event);
   virtual bool OnWindowCreated() { return true; }
   virtual void OnWindowDestroyed() {}
-  engine::x11::RunLoop& loop() { return loop_; }
+  engine::x11::RunLoop& loop() { return _loop; }
 
  private:
   // The application icon, for the taskbar and the window switcher.
-  void SetIcon(Window window);
-  void Close();
+  void _setIcon(Window window);
+  void _close();
 
-  Display* display_;
-  engine::x11::RunLoop& loop_;
-  bool exitOnClose_ = false;
-  Window windowHandle_ = None;
-  Window contentHandle_ = None;
+  Display* _display;
+  engine::x11::RunLoop& _loop;
+  bool _exitOnClose = false;
+  Window _windowHandle = None;
+  Window _contentHandle = None;
   // When the focus was last handed to the content, and whether the desktop wants it kept here.
-  std::chrono::steady_clock::time_point focusHandedOn_{};
-  int quickReturns_ = 0;
-  bool focusStaysHere_ = false;
-  Atom wmProtocols_, wmDeleteWindow_;
+  std::chrono::steady_clock::time_point _focusHandedOn{};
+  int _quickReturns = 0;
+  bool _focusStaysHere = false;
+  Atom _wmProtocols, _wmDeleteWindow;
 };

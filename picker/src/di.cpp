@@ -19,14 +19,14 @@ const std::string kHistoryKey = "pick.history";
 
 PickerState PickerState::copyWith(Changes changes) const {
   PickerState next;
-  next.preview_ = changes.preview ? changes.preview : preview_;
+  next._preview = changes.preview ? changes.preview : _preview;
   if (changes.history) {
-    next.history_ = std::move(*changes.history);
+    next._history = std::move(*changes.history);
   } else {
-    next.history_ = history_;
+    next._history = _history;
   }
-  next.error_ = changes.error ? changes.error : error_;
-  next.clickWasDown_ = changes.clickWasDown.value_or(clickWasDown_);
+  next._error = changes.error ? changes.error : _error;
+  next._clickWasDown = changes.clickWasDown.value_or(_clickWasDown);
   return next;
 }
 

@@ -27,27 +27,27 @@ class PickerState {
   PickerState() = default;
   PickerState(std::optional<PickedColor> preview, std::vector<PickedColor> history,
               std::optional<std::string> error, bool clickWasDown)
-      : preview_(preview),
-        history_(std::move(history)),
-        error_(std::move(error)),
-        clickWasDown_(clickWasDown) {}
+      : _preview(preview),
+        _history(std::move(history)),
+        _error(std::move(error)),
+        _clickWasDown(clickWasDown) {}
 
   PickerState copyWith(Changes changes) const;
 
   // The colour read by the latest sample that read one.
-  const std::optional<PickedColor>& preview() const { return preview_; }
+  const std::optional<PickedColor>& preview() const { return _preview; }
   // Picked colours, newest first.
-  const std::vector<PickedColor>& history() const { return history_; }
+  const std::vector<PickedColor>& history() const { return _history; }
   // A failure to show when it is a non-empty text.
-  const std::optional<std::string>& error() const { return error_; }
+  const std::optional<std::string>& error() const { return _error; }
   // Whether the left button was down at the latest sample that read a pointer position.
-  bool clickWasDown() const { return clickWasDown_; }
+  bool clickWasDown() const { return _clickWasDown; }
 
  private:
-  std::optional<PickedColor> preview_;
-  std::vector<PickedColor> history_;
-  std::optional<std::string> error_;
-  bool clickWasDown_ = false;
+  std::optional<PickedColor> _preview;
+  std::vector<PickedColor> _history;
+  std::optional<std::string> _error;
+  bool _clickWasDown = false;
 };
 
 // The tool's logic: samples the desktop on every tick of the screen's timer, turns each press of

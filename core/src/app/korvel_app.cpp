@@ -32,7 +32,7 @@ toolkit::ViewPtr KorvelAppView::build(toolkit::BuildContext& context) const {
                                .themeAnimationDuration = std::chrono::milliseconds(200),
                                .locale = toolkitLocale(locale),
                                .supportedLocales = std::move(supported),
-                               .home = home_});
+                               .home = _home});
 }
 
 toolkit::ViewPtr KorvelApp(toolkit::ViewPtr home) {

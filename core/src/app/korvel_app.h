@@ -14,11 +14,11 @@ toolkit::Locale toolkitLocale(KorvelLocale locale);
 // Rebuilt whenever the record, the language or the theme mode changes.
 class KorvelAppView final : public toolkit::ComposedView {
  public:
-  explicit KorvelAppView(toolkit::ViewPtr home) : home_(std::move(home)) {}
+  explicit KorvelAppView(toolkit::ViewPtr home) : _home(std::move(home)) {}
   toolkit::ViewPtr build(toolkit::BuildContext& context) const override;
 
  private:
-  toolkit::ViewPtr home_;
+  toolkit::ViewPtr _home;
 };
 
 toolkit::ViewPtr KorvelApp(toolkit::ViewPtr home);

@@ -63,9 +63,9 @@ KorvelLocale KorvelLocaleController::build(toolkit::Ref& ref) {
   // A stored choice always wins over the installer's, so the registry is only read before the
   // first choice has been stored.
   std::optional<std::string> installer;
-  if (!stored) installer = sources_.installer(ref.watch(appSpecProvider).id);
-  const auto environment = sources_.environment();
-  const auto systemLocale = sources_.systemLocale();
+  if (!stored) installer = _sources.installer(ref.watch(appSpecProvider).id);
+  const auto environment = _sources.environment();
+  const auto systemLocale = _sources.systemLocale();
 
   const KorvelLocale result = resolveLocale(environment, installer, stored, systemLocale);
   // Only a first start stores; a stored value, even one that cannot be read, is left alone.

@@ -39,7 +39,7 @@ struct KorvelLocaleSources {
 class KorvelLocaleController final : public toolkit::Notifier<KorvelLocale> {
  public:
   KorvelLocaleController() : KorvelLocaleController(KorvelLocaleSources::system()) {}
-  explicit KorvelLocaleController(KorvelLocaleSources sources) : sources_(std::move(sources)) {}
+  explicit KorvelLocaleController(KorvelLocaleSources sources) : _sources(std::move(sources)) {}
 
   // Switches the language at once, then stores it under "locale"; completes with that write.
   toolkit::Completion set(KorvelLocale locale);
@@ -48,7 +48,7 @@ class KorvelLocaleController final : public toolkit::Notifier<KorvelLocale> {
   KorvelLocale build(toolkit::Ref& ref) override;
 
  private:
-  KorvelLocaleSources sources_;
+  KorvelLocaleSources _sources;
 };
 
 extern const toolkit::NotifierProvider<KorvelLocaleController> korvelLocaleProvider;

@@ -159,7 +159,7 @@ ViewPtr KorvelShellView::build(toolkit::BuildContext& context) const {
       korvelTrackedUrl(korvelFeedbackUrl(spec.website, locale), "footer", spec.id, spec.version);
   return toolkit::Page({.title = title,
                         .actions = {themeButton, languageButton, moreButton},
-                        .body = content_,
+                        .body = _content,
                         .bottomBar = FooterBar({.spec = spec,
                                                 .tagline = strings.tagline,
                                                 .feedbackLabel = strings.feedbackLabel,

@@ -17,11 +17,11 @@ std::string_view languageDisplayName(KorvelLocale locale);
 // the record, the theme mode, the language or the shell texts change.
 class KorvelShellView final : public toolkit::ComposedView {
  public:
-  explicit KorvelShellView(toolkit::ViewPtr content) : content_(std::move(content)) {}
+  explicit KorvelShellView(toolkit::ViewPtr content) : _content(std::move(content)) {}
   toolkit::ViewPtr build(toolkit::BuildContext& context) const override;
 
  private:
-  toolkit::ViewPtr content_;
+  toolkit::ViewPtr _content;
 };
 
 toolkit::ViewPtr KorvelShell(toolkit::ViewPtr content);

@@ -14,7 +14,7 @@ class NativeLibrary {
   explicit NativeLibrary(const std::string& name);
   ~NativeLibrary();
   NativeLibrary(NativeLibrary&& other) noexcept
-      : name_(std::move(other.name_)), handle_(std::exchange(other.handle_, nullptr)) {}
+      : _name(std::move(other._name)), _handle(std::exchange(other._handle, nullptr)) {}
   NativeLibrary& operator=(NativeLibrary&&) = delete;
   NativeLibrary(const NativeLibrary&) = delete;
   NativeLibrary& operator=(const NativeLibrary&) = delete;
@@ -23,17 +23,17 @@ class NativeLibrary {
   // std::runtime_error when the library has no such function.
   template <class Fn>
   Fn bind(const char* symbol) const {
-    return reinterpret_cast<Fn>(address(symbol));
+    return reinterpret_cast<Fn>(_address(symbol));
   }
 
-  const std::string& name() const { return name_; }
+  const std::string& name() const { return _name; }
 
  private:
   using Address = void (*)();
-  Address address(const char* symbol) const;
+  Address _address(const char* symbol) const;
 
-  std::string name_;
-  void* handle_;
+  std::string _name;
+  void* _handle;
 };
 
 }  // namespace korvel::platform

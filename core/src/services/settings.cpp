@@ -94,28 +94,28 @@ class Builder {
   using string_t = ordered_json::string_t;
   using binary_t = ordered_json::binary_t;
 
-  bool null() { return add(nullptr); }
-  bool boolean(bool value) { return add(value); }
-  bool number_integer(number_integer_t value) { return add(value); }
-  bool number_unsigned(number_unsigned_t value) { return add(value); }
-  bool number_float(number_float_t value, const string_t&) { return add(value); }
-  bool string(string_t& value) { return add(std::move(value)); }
-  bool binary(binary_t& value) { return add(ordered_json::binary(std::move(value))); }
-  bool start_object(std::size_t) { return open(true); }
-  bool start_array(std::size_t) { return open(false); }
+  bool null() { return _add(nullptr); }
+  bool boolean(bool value) { return _add(value); }
+  bool number_integer(number_integer_t value) { return _add(value); }
+  bool number_unsigned(number_unsigned_t value) { return _add(value); }
+  bool number_float(number_float_t value, const string_t&) { return _add(value); }
+  bool string(string_t& value) { return _add(std::move(value)); }
+  bool binary(binary_t& value) { return _add(ordered_json::binary(std::move(value))); }
+  bool start_object(std::size_t) { return _open(true); }
+  bool start_array(std::size_t) { return _open(false); }
   bool key(string_t& key) {
-    stack_.back().key = std::move(key);
+    _stack.back().key = std::move(key);
     return true;
   }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
+  bool end_object() { return _close(); }
+  bool end_array() { return _close(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
     throw std::runtime_error(e.what());
   }
 
   IndexedObject result() {
-    if (!root_.object.is_object()) throw std::runtime_error("settings are not a JSON object");
-    return std::move(root_);
+    if (!_root.object.is_object()) throw std::runtime_error("settings are not a JSON object");
+    return std::move(_root);
   }
 
  private:
@@ -127,16 +127,16 @@ class Builder {
     std::string key;
   };
 
-  bool open(bool isObject) {
-    if (stack_.size() >= kMaxDepth) throw std::runtime_error("settings nested too deeply");
-    stack_.emplace_back();
-    stack_.back().isObject = isObject;
+  bool _open(bool isObject) {
+    if (_stack.size() >= kMaxDepth) throw std::runtime_error("settings nested too deeply");
+    _stack.emplace_back();
+    _stack.back().isObject = isObject;
     return true;
   }
 
-  bool close() {
-    Open done = std::move(stack_.back());
-    stack_.pop_back();
+  bool _close() {
+    Open done = std::move(_stack.back());
+    _stack.pop_back();
     IndexedObject value;
     if (done.isObject) {
       auto& members = value.object.get_ref<ordered_json::object_t&>();
@@ -148,19 +148,19 @@ class Builder {
     } else {
       value.object = std::move(done.elements);
     }
-    if (stack_.empty()) {
-      root_ = std::move(value);
+    if (_stack.empty()) {
+      _root = std::move(value);
       return true;
     }
-    return add(std::move(value.object));
+    return _add(std::move(value.object));
   }
 
-  bool add(ordered_json value) {
-    if (stack_.empty()) {
-      root_.object = std::move(value);
+  bool _add(ordered_json value) {
+    if (_stack.empty()) {
+      _root.object = std::move(value);
       return true;
     }
-    Open& parent = stack_.back();
+    Open& parent = _stack.back();
     if (!parent.isObject) {
       parent.elements.push_back(std::move(value));
       return true;
@@ -174,8 +174,8 @@ class Builder {
     return true;
   }
 
-  std::vector<Open> stack_;
-  IndexedObject root_{ordered_json(), {}};
+  std::vector<Open> _stack;
+  IndexedObject _root{ordered_json(), {}};
 };
 
 }  // namespace
@@ -217,19 +217,19 @@ JsonSettingsService::JsonSettingsService(const std::string& folder,
 JsonSettingsService::JsonSettingsService(const std::string& folder,
                                          std::shared_ptr<toolkit::TaskRunner> ui,
                                          std::shared_ptr<toolkit::TaskRunner> io, Options options)
-    : memoryOnly_(std::move(options.memoryOnly)),
-      followLinks_(options.followLinks),
-      queue_(std::make_shared<Queue>()) {
+    : _memoryOnly(std::move(options.memoryOnly)),
+      _followLinks(options.followLinks),
+      _queue(std::make_shared<Queue>()) {
   if (!io) {
-    ownIo_ = std::make_shared<toolkit::WorkerThread>();
-    io = ownIo_;
+    _ownIo = std::make_shared<toolkit::WorkerThread>();
+    io = _ownIo;
   }
-  queue_->ui = std::move(ui);
-  queue_->io = std::move(io);
-  queue_->followLinks = followLinks_;
-  if (memoryOnly_) {
-    file_ = folder + platform::pathSeparator() + "settings.json";
-    say(*memoryOnly_ + "; settings are kept in memory for this run");
+  _queue->ui = std::move(ui);
+  _queue->io = std::move(io);
+  _queue->followLinks = _followLinks;
+  if (_memoryOnly) {
+    _file = folder + platform::pathSeparator() + "settings.json";
+    say(*_memoryOnly + "; settings are kept in memory for this run");
     return;
   }
   _join(folder);
@@ -238,57 +238,57 @@ JsonSettingsService::JsonSettingsService(const std::string& folder,
 
 JsonSettingsService::~JsonSettingsService() {
   {
-    std::unique_lock lock(queue_->mutex);
-    queue_->finished.wait(lock, [this] { return !queue_->ioBusy; });
+    std::unique_lock lock(_queue->mutex);
+    _queue->finished.wait(lock, [this] { return !_queue->ioBusy; });
   }
   // The job in progress has finished, but its outcome may never be handed back: write what is
   // still queued here, once, with the values as they are now.
-  if (!queue_->waiting.empty()) {
-    queue_->waiting.clear();
-    queue_->write();
+  if (!_queue->waiting.empty()) {
+    _queue->waiting.clear();
+    _queue->write();
   }
-  queue_->ui.reset();
+  _queue->ui.reset();
   // The worker may still hold the queue for a moment after its last job; the worker itself must
   // not go with it, or it would be joining itself. It is joined here, on this thread.
-  queue_->io.reset();
-  ownIo_.reset();
+  _queue->io.reset();
+  _ownIo.reset();
 }
 
 void JsonSettingsService::_join(const std::string& folder) {
   // A folder that cannot be made is not fatal: the store then works in memory and every write
   // reports why it failed.
   file_ops::createDirectories(folder);
-  file_ = folder + platform::pathSeparator() + "settings.json";
-  queue_->file = file_;
+  _file = folder + platform::pathSeparator() + "settings.json";
+  _queue->file = _file;
 }
 
 void JsonSettingsService::_loadSync() {
   file_ops::ReadResult read =
-      file_ops::readFile(file_, {.limit = kMaxFileSize, .followLinks = followLinks_});
+      file_ops::readFile(_file, {.limit = kMaxFileSize, .followLinks = _followLinks});
   switch (read.status) {
     case file_ops::ReadStatus::kMissing:
       return;
     case file_ops::ReadStatus::kUnavailable:
-      loadError_ = read.error;
-      memoryOnly_ = read.error;
+      _loadError = read.error;
+      _memoryOnly = read.error;
       say(read.error + "; the file is left as it is and settings are kept in memory for this run");
       return;
     case file_ops::ReadStatus::kTooLarge:
-      loadError_ = read.error;
+      _loadError = read.error;
       break;
     case file_ops::ReadStatus::kOk:
       try {
         Builder builder;
         ordered_json::sax_parse(read.bytes, &builder);
-        queue_->loaded = std::make_shared<const IndexedObject>(builder.result());
+        _queue->loaded = std::make_shared<const IndexedObject>(builder.result());
         return;
       } catch (const std::exception& e) {
-        loadError_ = e.what();
+        _loadError = e.what();
       }
       break;
   }
-  queue_->setAside = true;
-  say("cannot load " + file_ + " (" + *loadError_ +
+  _queue->setAside = true;
+  say("cannot load " + _file + " (" + *_loadError +
       "); starting with empty settings, the file is set aside at the first change");
 }
 
@@ -302,29 +302,29 @@ toolkit::Completion JsonSettingsService::setString(const std::string& key,
 }
 
 std::optional<std::string> JsonSettingsService::_get(const std::string& key) const {
-  if (const auto it = strings_.find(key); it != strings_.end()) return it->second;
-  if (!queue_->loaded) return std::nullopt;
-  const ordered_json* value = queue_->loaded->find(key);
+  if (const auto it = _strings.find(key); it != _strings.end()) return it->second;
+  if (!_queue->loaded) return std::nullopt;
+  const ordered_json* value = _queue->loaded->find(key);
   if (!value || !value->is_string()) return std::nullopt;
   return value->get<std::string>();
 }
 
 toolkit::Completion JsonSettingsService::_set(const std::string& key, const std::string& value) {
-  strings_[key] = value;
-  if (memoryOnly_) {
-    return toolkit::Completion::failure("not written: " + *memoryOnly_);
+  _strings[key] = value;
+  if (_memoryOnly) {
+    return toolkit::Completion::failure("not written: " + *_memoryOnly);
   }
   {
-    std::lock_guard lock(queue_->mutex);
-    queue_->pending.emplace_back(key, value);
+    std::lock_guard lock(_queue->mutex);
+    _queue->pending.emplace_back(key, value);
   }
   toolkit::Promise<> promise;
-  queue_->waiting.push_back(promise);
-  if (!queue_->running) startNext(queue_);
+  _queue->waiting.push_back(promise);
+  if (!_queue->running) _startNext(_queue);
   return promise.future();
 }
 
-void JsonSettingsService::startNext(const std::shared_ptr<Queue>& queue) {
+void JsonSettingsService::_startNext(const std::shared_ptr<Queue>& queue) {
   if (queue->waiting.empty()) {
     queue->running = false;
     return;
@@ -352,7 +352,7 @@ void JsonSettingsService::startNext(const std::shared_ptr<Queue>& queue) {
       } else {
         promise.succeed();
       }
-      if (auto q = weak.lock()) startNext(q);
+      if (auto q = weak.lock()) _startNext(q);
     });
   });
 }

@@ -67,11 +67,11 @@ class JsonSettingsService final : public SettingsService {
   std::optional<std::string> getString(const std::string& key) const override;
   toolkit::Completion setString(const std::string& key, const std::string& value) override;
 
-  const std::string& file() const { return file_; }
+  const std::string& file() const { return _file; }
   // Why the file could not be loaded at construction, if it could not.
-  const std::optional<std::string>& loadError() const { return loadError_; }
+  const std::optional<std::string>& loadError() const { return _loadError; }
   // Why nothing is written to the file in this run, if so.
-  const std::optional<std::string>& memoryOnly() const { return memoryOnly_; }
+  const std::optional<std::string>& memoryOnly() const { return _memoryOnly; }
 
   // The settings as written to the file: two-space indentation, no final line break.
   static std::string encode(const nlohmann::ordered_json& values);
@@ -87,16 +87,16 @@ class JsonSettingsService final : public SettingsService {
   void _loadSync();
   std::optional<std::string> _get(const std::string& key) const;
   toolkit::Completion _set(const std::string& key, const std::string& value);
-  static void startNext(const std::shared_ptr<Queue>& queue);
+  static void _startNext(const std::shared_ptr<Queue>& queue);
 
-  std::string file_;
-  std::optional<std::string> loadError_;
-  std::optional<std::string> memoryOnly_;
-  bool followLinks_ = true;
+  std::string _file;
+  std::optional<std::string> _loadError;
+  std::optional<std::string> _memoryOnly;
+  bool _followLinks = true;
   // Text values stored in this run; the rest are read from the file as it was loaded.
-  std::unordered_map<std::string, std::string> strings_;
-  std::shared_ptr<Queue> queue_;
-  std::shared_ptr<toolkit::TaskRunner> ownIo_;
+  std::unordered_map<std::string, std::string> _strings;
+  std::shared_ptr<Queue> _queue;
+  std::shared_ptr<toolkit::TaskRunner> _ownIo;
 };
 
 }  // namespace korvel

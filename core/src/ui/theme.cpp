@@ -25,11 +25,11 @@ const toolkit::ColorScheme& seedScheme(toolkit::Brightness brightness) {
 
 }  // namespace
 
-ThemeData KorvelTheme::light() { return base(toolkit::Brightness::kLight); }
+ThemeData KorvelTheme::light() { return _base(toolkit::Brightness::kLight); }
 
-ThemeData KorvelTheme::dark() { return base(toolkit::Brightness::kDark); }
+ThemeData KorvelTheme::dark() { return _base(toolkit::Brightness::kDark); }
 
-ThemeData KorvelTheme::base(toolkit::Brightness brightness) {
+ThemeData KorvelTheme::_base(toolkit::Brightness brightness) {
   const toolkit::ColorScheme& colors = seedScheme(brightness);
   ThemeData theme;
   theme.brightness = brightness;

@@ -29,7 +29,7 @@ class KorvelTheme {
   static ThemeData dark();
 
  private:
-  static ThemeData base(toolkit::Brightness brightness);
+  static ThemeData _base(toolkit::Brightness brightness);
 };
 
 }  // namespace korvel

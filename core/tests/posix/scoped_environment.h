@@ -14,10 +14,10 @@ namespace korvel::testing {
 class ScopedEnvironment {
  public:
   explicit ScopedEnvironment(const std::vector<std::string>& names) {
-    for (const auto& name : names) saved_.emplace_back(name, platform::environmentVariable(name));
+    for (const auto& name : names) _saved.emplace_back(name, platform::environmentVariable(name));
   }
   ~ScopedEnvironment() {
-    for (const auto& [name, value] : saved_) set(name, value);
+    for (const auto& [name, value] : _saved) set(name, value);
   }
   ScopedEnvironment(const ScopedEnvironment&) = delete;
   ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
@@ -32,7 +32,7 @@ class ScopedEnvironment {
   }
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> _saved;
 };
 
 }  // namespace korvel::testing

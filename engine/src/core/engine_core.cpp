@@ -90,23 +90,23 @@ Path toPath(const EnginePath& p) {
 struct AppApiThunks {
   static void setCallbacks(EngineHandle* e, const EngineAppCallbacks* callbacks) {
     EngineCore& engine = self(e);
-    engine.callbacks_ = callbacks ? *callbacks : EngineAppCallbacks{};
+    engine._callbacks = callbacks ? *callbacks : EngineAppCallbacks{};
     // A frame held back until the application could draw goes out now.
-    if (engine.callbacks_.onFrame && engine.frameRequested_) engine.requestFrame();
+    if (engine._callbacks.onFrame && engine._frameRequested) engine._requestFrame();
   }
   static void getMetrics(EngineHandle* e, EngineViewMetrics* out) {
-    *out = self(e).backend_.metrics();
+    *out = self(e)._backend.metrics();
   }
-  static int64_t nowMicros(EngineHandle* e) { return self(e).clock_.nowMicros(); }
+  static int64_t nowMicros(EngineHandle* e) { return self(e)._clock.nowMicros(); }
   static void postTask(EngineHandle* e, void (*task)(void*), void* data) {
-    self(e).tasks_.post([task, data] { task(data); });
+    self(e)._tasks.post([task, data] { task(data); });
   }
   static uint64_t startTimer(EngineHandle* e, int64_t delayMicros, void (*fire)(void*),
                              void* data) {
-    return self(e).tasks_.startTimer(delayMicros, [fire, data] { fire(data); });
+    return self(e)._tasks.startTimer(delayMicros, [fire, data] { fire(data); });
   }
-  static void cancelTimer(EngineHandle* e, uint64_t timer) { self(e).tasks_.cancelTimer(timer); }
-  static void requestFrame(EngineHandle* e) { self(e).requestFrame(); }
+  static void cancelTimer(EngineHandle* e, uint64_t timer) { self(e)._tasks.cancelTimer(timer); }
+  static void requestFrame(EngineHandle* e) { self(e)._requestFrame(); }
 
   static void save(EngineCanvas* c) { c->list->save(); }
   static void saveLayer(EngineCanvas* c, float opacity) { c->list->saveLayer(opacity); }
@@ -164,8 +164,8 @@ struct AppApiThunks {
   static EngineParagraph* createParagraph(EngineHandle* e, const char* text, size_t length,
                                           const EngineTextStyle* style, float maxWidth) {
     auto& engine = self(e);
-    if (!engine.text_) return nullptr;
-    auto impl = engine.text_->layout(std::string_view(text ? text : "", text ? length : 0), *style,
+    if (!engine._text) return nullptr;
+    auto impl = engine._text->layout(std::string_view(text ? text : "", text ? length : 0), *style,
                                      maxWidth);
     if (!impl) return nullptr;
     return new EngineParagraph{std::move(impl)};
@@ -192,33 +192,33 @@ struct AppApiThunks {
     // Routed from the loop, not from inside the call: the host registers its plugins right after
     // the application's entry returns, and requests made in the entry must still find them.
     EngineCore& engine = self(e);
-    engine.tasks_.post([&engine, name = std::string(channel ? channel : ""),
+    engine._tasks.post([&engine, name = std::string(channel ? channel : ""),
                         call = std::string(method ? method : ""),
                         args = std::string(arguments ? arguments : "null"), reply] {
-      engine.channels_.invoke(name, call, args, [reply](const ChannelRegistry::Result& result) {
+      engine._channels.invoke(name, call, args, [reply](const ChannelRegistry::Result& result) {
         if (reply.call) reply.call(reply.data, result.ok ? 1 : 0, result.value.c_str());
       });
     });
   }
   static int setClipboardText(EngineHandle* e, const char* text) {
-    return self(e).backend_.setClipboardText(text ? text : "") ? 1 : 0;
+    return self(e)._backend.setClipboardText(text ? text : "") ? 1 : 0;
   }
   static int platformBrightnessIsDark(EngineHandle* e) {
-    return self(e).backend_.prefersDark() ? 1 : 0;
+    return self(e)._backend.prefersDark() ? 1 : 0;
   }
   static const char* systemLocale(EngineHandle* e) {
     auto& engine = self(e);
-    engine.localeText_ = engine.backend_.systemLocale();
-    return engine.localeText_.c_str();
+    engine._localeText = engine._backend.systemLocale();
+    return engine._localeText.c_str();
   }
   static void writeOutput(EngineHandle* e, int stream, const char* text) {
-    self(e).backend_.writeOutput(stream, text ? text : "");
+    self(e)._backend.writeOutput(stream, text ? text : "");
   }
   static uint64_t watchDescriptor(EngineHandle* e, int fd, void (*onReadable)(void*), void* data) {
     auto& engine = self(e);
-    if (fd < 0 || !onReadable || engine.watches_.count(fd)) return 0;
-    if (!engine.backend_.watchDescriptor(fd, [onReadable, data] { onReadable(data); })) return 0;
-    engine.watches_.insert(fd);
+    if (fd < 0 || !onReadable || engine._watches.count(fd)) return 0;
+    if (!engine._backend.watchDescriptor(fd, [onReadable, data] { onReadable(data); })) return 0;
+    engine._watches.insert(fd);
     // The descriptor itself names the watch; 0 stays free to mean "not watched".
     return static_cast<uint64_t>(fd) + 1;
   }
@@ -226,60 +226,60 @@ struct AppApiThunks {
     auto& engine = self(e);
     if (watch == 0) return;
     const int fd = static_cast<int>(watch - 1);
-    if (engine.watches_.erase(fd)) engine.backend_.unwatchDescriptor(fd);
+    if (engine._watches.erase(fd)) engine._backend.unwatchDescriptor(fd);
   }
 };
 
 EngineCore::EngineCore(const Clock& clock, ViewBackend& backend, std::unique_ptr<TextServices> text)
-    : clock_(clock), backend_(backend), text_(std::move(text)), tasks_(clock) {
-  api_.version = ENGINE_APP_API_VERSION;
-  api_.size = sizeof(EngineAppApi);
-  api_.engine = reinterpret_cast<EngineHandle*>(this);
-  api_.setCallbacks = AppApiThunks::setCallbacks;
-  api_.getMetrics = AppApiThunks::getMetrics;
-  api_.nowMicros = AppApiThunks::nowMicros;
-  api_.postTask = AppApiThunks::postTask;
-  api_.startTimer = AppApiThunks::startTimer;
-  api_.cancelTimer = AppApiThunks::cancelTimer;
-  api_.requestFrame = AppApiThunks::requestFrame;
-  api_.save = AppApiThunks::save;
-  api_.saveLayer = AppApiThunks::saveLayer;
-  api_.restore = AppApiThunks::restore;
-  api_.translate = AppApiThunks::translate;
-  api_.scale = AppApiThunks::scale;
-  api_.clipRect = AppApiThunks::clipRect;
-  api_.clipRoundedRect = AppApiThunks::clipRoundedRect;
-  api_.fillRect = AppApiThunks::fillRect;
-  api_.fillRoundedRect = AppApiThunks::fillRoundedRect;
-  api_.fillOval = AppApiThunks::fillOval;
-  api_.fillPath = AppApiThunks::fillPath;
-  api_.border = AppApiThunks::border;
-  api_.drawParagraph = AppApiThunks::drawParagraph;
-  api_.createParagraph = AppApiThunks::createParagraph;
-  api_.paragraphMetrics = AppApiThunks::paragraphMetrics;
-  api_.paragraphHitTest = AppApiThunks::paragraphHitTest;
-  api_.paragraphSelectionBoxes = AppApiThunks::paragraphSelectionBoxes;
-  api_.releaseParagraph = AppApiThunks::releaseParagraph;
-  api_.invokeChannel = AppApiThunks::invokeChannel;
-  api_.setClipboardText = AppApiThunks::setClipboardText;
-  api_.platformBrightnessIsDark = AppApiThunks::platformBrightnessIsDark;
-  api_.systemLocale = AppApiThunks::systemLocale;
-  api_.writeOutput = AppApiThunks::writeOutput;
-  api_.watchDescriptor = AppApiThunks::watchDescriptor;
-  api_.unwatchDescriptor = AppApiThunks::unwatchDescriptor;
-  api_.beginGroup = AppApiThunks::beginGroup;
-  api_.endGroup = AppApiThunks::endGroup;
-  api_.repaintGroup = AppApiThunks::repaintGroup;
+    : _clock(clock), _backend(backend), _text(std::move(text)), _tasks(clock) {
+  _api.version = ENGINE_APP_API_VERSION;
+  _api.size = sizeof(EngineAppApi);
+  _api.engine = reinterpret_cast<EngineHandle*>(this);
+  _api.setCallbacks = AppApiThunks::setCallbacks;
+  _api.getMetrics = AppApiThunks::getMetrics;
+  _api.nowMicros = AppApiThunks::nowMicros;
+  _api.postTask = AppApiThunks::postTask;
+  _api.startTimer = AppApiThunks::startTimer;
+  _api.cancelTimer = AppApiThunks::cancelTimer;
+  _api.requestFrame = AppApiThunks::requestFrame;
+  _api.save = AppApiThunks::save;
+  _api.saveLayer = AppApiThunks::saveLayer;
+  _api.restore = AppApiThunks::restore;
+  _api.translate = AppApiThunks::translate;
+  _api.scale = AppApiThunks::scale;
+  _api.clipRect = AppApiThunks::clipRect;
+  _api.clipRoundedRect = AppApiThunks::clipRoundedRect;
+  _api.fillRect = AppApiThunks::fillRect;
+  _api.fillRoundedRect = AppApiThunks::fillRoundedRect;
+  _api.fillOval = AppApiThunks::fillOval;
+  _api.fillPath = AppApiThunks::fillPath;
+  _api.border = AppApiThunks::border;
+  _api.drawParagraph = AppApiThunks::drawParagraph;
+  _api.createParagraph = AppApiThunks::createParagraph;
+  _api.paragraphMetrics = AppApiThunks::paragraphMetrics;
+  _api.paragraphHitTest = AppApiThunks::paragraphHitTest;
+  _api.paragraphSelectionBoxes = AppApiThunks::paragraphSelectionBoxes;
+  _api.releaseParagraph = AppApiThunks::releaseParagraph;
+  _api.invokeChannel = AppApiThunks::invokeChannel;
+  _api.setClipboardText = AppApiThunks::setClipboardText;
+  _api.platformBrightnessIsDark = AppApiThunks::platformBrightnessIsDark;
+  _api.systemLocale = AppApiThunks::systemLocale;
+  _api.writeOutput = AppApiThunks::writeOutput;
+  _api.watchDescriptor = AppApiThunks::watchDescriptor;
+  _api.unwatchDescriptor = AppApiThunks::unwatchDescriptor;
+  _api.beginGroup = AppApiThunks::beginGroup;
+  _api.endGroup = AppApiThunks::endGroup;
+  _api.repaintGroup = AppApiThunks::repaintGroup;
 }
 
 EngineCore::~EngineCore() {
   // The application lets go of its paragraphs and timers while the engine still serves it.
-  if (callbacks_.onShutdown) callbacks_.onShutdown(callbacks_.data);
-  callbacks_ = {};
+  if (_callbacks.onShutdown) _callbacks.onShutdown(_callbacks.data);
+  _callbacks = {};
   // Watches the application forgot would call into a library about to be unloaded.
-  for (const int fd : watches_) backend_.unwatchDescriptor(fd);
-  watches_.clear();
-  library_.reset();
+  for (const int fd : _watches) _backend.unwatchDescriptor(fd);
+  _watches.clear();
+  _library.reset();
 }
 
 bool EngineCore::start(const EngineProject& project, std::string* error) {
@@ -294,23 +294,23 @@ bool EngineCore::start(const EngineProject& project, std::string* error) {
     if (error) *error = "cannot read " + pathText(project.engineDataPath) + ": " + dataError;
     return false;
   }
-  if (!text_) text_ = std::make_unique<LayoutTextServices>(std::move(*data));
+  if (!_text) _text = std::make_unique<LayoutTextServices>(std::move(*data));
   auto loaded = AppLibrary::load(project.appLibraryPath, project.entryPoint);
   if (auto* message = std::get_if<std::string>(&loaded)) {
     if (error) *error = *message;
     return false;
   }
-  library_ = std::move(std::get<std::unique_ptr<AppLibrary>>(loaded));
-  return startWith(library_->entry(), project.entryArguments, error);
+  _library = std::move(std::get<std::unique_ptr<AppLibrary>>(loaded));
+  return startWith(_library->entry(), project.entryArguments, error);
 }
 
 bool EngineCore::startWith(EngineAppEntry entry, const std::vector<std::string>& arguments,
                            std::string* error) {
-  arguments_ = arguments;
+  _arguments = arguments;
   std::vector<const char*> argv;
-  argv.reserve(arguments_.size());
-  for (const auto& a : arguments_) argv.push_back(a.c_str());
-  const int status = entry(&api_, static_cast<int>(argv.size()), argv.data());
+  argv.reserve(_arguments.size());
+  for (const auto& a : _arguments) argv.push_back(a.c_str());
+  const int status = entry(&_api, static_cast<int>(argv.size()), argv.data());
   if (status != 0) {
     if (error) *error = "the application did not start (" + std::to_string(status) + ")";
     return false;
@@ -320,52 +320,52 @@ bool EngineCore::startWith(EngineAppEntry entry, const std::vector<std::string>&
 
 void EngineCore::dispatch(const EngineEvent& event) {
   if (event.type == ENGINE_EVENT_METRICS) forceRedraw();
-  if (callbacks_.onEvent) callbacks_.onEvent(callbacks_.data, &event);
+  if (_callbacks.onEvent) _callbacks.onEvent(_callbacks.data, &event);
 }
 
-void EngineCore::requestFrame() {
-  frameRequested_ = true;
-  if (frameTaskPosted_) return;
-  frameTaskPosted_ = true;
-  tasks_.post([this] {
-    frameTaskPosted_ = false;
+void EngineCore::_requestFrame() {
+  _frameRequested = true;
+  if (_frameTaskPosted) return;
+  _frameTaskPosted = true;
+  _tasks.post([this] {
+    _frameTaskPosted = false;
     drawFrameIfRequested();
   });
 }
 
 void EngineCore::forceRedraw() {
-  forceFullRepaint_ = true;
-  requestFrame();
+  _forceFullRepaint = true;
+  _requestFrame();
 }
 
 void EngineCore::setNextFrameCallback(std::function<void()> callback) {
-  nextFrameCallback_ = std::move(callback);
+  _nextFrameCallback = std::move(callback);
 }
 
 void EngineCore::reloadFonts() {
-  if (text_) text_->reloadFonts();
+  if (_text) _text->reloadFonts();
   EngineEvent event{};
   event.type = ENGINE_EVENT_FONTS;
   dispatch(event);
   forceRedraw();
 }
 
-void EngineCore::setPresentedHook(std::function<void()> hook) { presentedHook_ = std::move(hook); }
+void EngineCore::setPresentedHook(std::function<void()> hook) { _presentedHook = std::move(hook); }
 
 void EngineCore::drawFrameIfRequested() {
   // Nothing is presented before the application can draw: such a frame would be an empty one,
   // and the window would be shown with it. The request stays until the application is there.
-  if (frameRequested_ && callbacks_.onFrame) drawFrame();
+  if (_frameRequested && _callbacks.onFrame) _drawFrame();
 }
 
-void EngineCore::drawFrame() {
-  frameRequested_ = false;
-  const EngineViewMetrics metrics = backend_.metrics();
+void EngineCore::_drawFrame() {
+  _frameRequested = false;
+  const EngineViewMetrics metrics = _backend.metrics();
   const int width = std::max(0, static_cast<int>(std::lround(metrics.width * metrics.scale)));
   const int height = std::max(0, static_cast<int>(std::lround(metrics.height * metrics.scale)));
-  if (width != framebuffer_.width() || height != framebuffer_.height()) {
-    framebuffer_.resize(width, height);
-    forceFullRepaint_ = true;
+  if (width != _framebuffer.width() || height != _framebuffer.height()) {
+    _framebuffer.resize(width, height);
+    _forceFullRepaint = true;
   }
 
   DisplayList list;
@@ -373,8 +373,8 @@ void EngineCore::drawFrame() {
   list.scale(static_cast<float>(metrics.scale), static_cast<float>(metrics.scale));
   EngineCanvas canvas{&list, this};
   canvas.startOps = list.ops().size();
-  canvas.mayReplace = !forceFullRepaint_;
-  if (callbacks_.onFrame) callbacks_.onFrame(callbacks_.data, &canvas, &metrics);
+  canvas.mayReplace = !_forceFullRepaint;
+  if (_callbacks.onFrame) _callbacks.onFrame(_callbacks.data, &canvas, &metrics);
 
   const Color background{0, 0, 0, 0};
   if (!canvas.replacements.empty()) {
@@ -385,24 +385,24 @@ void EngineCore::drawFrame() {
       const size_t begin = canvas.replacements[i].second;
       const size_t end =
           i + 1 < canvas.replacements.size() ? canvas.replacements[i + 1].second : ops.size();
-      replaceGroup(lastFrame_, canvas.replacements[i].first,
+      replaceGroup(_lastFrame, canvas.replacements[i].first,
                    std::span<const DisplayOp>(ops.data() + begin, end - begin),
-                   framebuffer_.bounds(), damage);
+                   _framebuffer.bounds(), damage);
     }
     damage = mergeDamage(damage);
-    if (!damage.empty()) renderer_.render(lastFrame_, framebuffer_, background, damage);
-  } else if (forceFullRepaint_) {
-    renderer_.render(list, framebuffer_, background);
-    forceFullRepaint_ = false;
+    if (!damage.empty()) _renderer.render(_lastFrame, _framebuffer, background, damage);
+  } else if (_forceFullRepaint) {
+    _renderer.render(list, _framebuffer, background);
+    _forceFullRepaint = false;
   } else {
-    const std::vector<IRect> damage = computeDamage(lastFrame_, list, framebuffer_.bounds());
-    if (!damage.empty()) renderer_.render(list, framebuffer_, background, damage);
+    const std::vector<IRect> damage = computeDamage(_lastFrame, list, _framebuffer.bounds());
+    if (!damage.empty()) _renderer.render(list, _framebuffer, background, damage);
   }
-  if (canvas.replacements.empty()) lastFrame_ = std::move(list);
-  backend_.present(framebuffer_);
-  ++framesDrawn_;
-  if (presentedHook_) presentedHook_();
-  if (nextFrameCallback_) std::exchange(nextFrameCallback_, nullptr)();
+  if (canvas.replacements.empty()) _lastFrame = std::move(list);
+  _backend.present(_framebuffer);
+  ++_framesDrawn;
+  if (_presentedHook) _presentedHook();
+  if (_nextFrameCallback) std::exchange(_nextFrameCallback, nullptr)();
 }
 
 }  // namespace engine

@@ -52,40 +52,40 @@ class EngineCore {
   void setPresentedHook(std::function<void()> hook);
   void reloadFonts();
 
-  TaskQueue& tasks() { return tasks_; }
-  ChannelRegistry& channels() { return channels_; }
-  const EngineAppApi& api() const { return api_; }
-  const Framebuffer& framebuffer() const { return framebuffer_; }
-  const DisplayList& lastFrame() const { return lastFrame_; }
-  bool frameRequested() const { return frameRequested_; }
-  int framesDrawn() const { return framesDrawn_; }
+  TaskQueue& tasks() { return _tasks; }
+  ChannelRegistry& channels() { return _channels; }
+  const EngineAppApi& api() const { return _api; }
+  const Framebuffer& framebuffer() const { return _framebuffer; }
+  const DisplayList& lastFrame() const { return _lastFrame; }
+  bool frameRequested() const { return _frameRequested; }
+  int framesDrawn() const { return _framesDrawn; }
 
  private:
   friend struct AppApiThunks;
 
-  void requestFrame();
-  void drawFrame();
+  void _requestFrame();
+  void _drawFrame();
 
-  const Clock& clock_;
-  ViewBackend& backend_;
-  std::unique_ptr<TextServices> text_;
-  TaskQueue tasks_;
-  ChannelRegistry channels_;
-  Renderer renderer_;
-  Framebuffer framebuffer_;
-  DisplayList lastFrame_;
-  EngineAppApi api_{};
-  EngineAppCallbacks callbacks_{};
-  std::unique_ptr<AppLibrary> library_;
-  std::vector<std::string> arguments_;
-  std::string localeText_;
-  std::function<void()> nextFrameCallback_;
-  std::function<void()> presentedHook_;
-  std::set<int> watches_;
-  bool frameRequested_ = false;
-  bool frameTaskPosted_ = false;
-  bool forceFullRepaint_ = true;
-  int framesDrawn_ = 0;
+  const Clock& _clock;
+  ViewBackend& _backend;
+  std::unique_ptr<TextServices> _text;
+  TaskQueue _tasks;
+  ChannelRegistry _channels;
+  Renderer _renderer;
+  Framebuffer _framebuffer;
+  DisplayList _lastFrame;
+  EngineAppApi _api{};
+  EngineAppCallbacks _callbacks{};
+  std::unique_ptr<AppLibrary> _library;
+  std::vector<std::string> _arguments;
+  std::string _localeText;
+  std::function<void()> _nextFrameCallback;
+  std::function<void()> _presentedHook;
+  std::set<int> _watches;
+  bool _frameRequested = false;
+  bool _frameTaskPosted = false;
+  bool _forceFullRepaint = true;
+  int _framesDrawn = 0;
 };
 
 }  // namespace engine

@@ -12,24 +12,24 @@ class FirstFrame {
  public:
   // Runs `callback` when the first frame is out, at once when it already is.
   void then(std::function<void()> callback) {
-    if (out_) {
+    if (_out) {
       callback();
       return;
     }
-    waiters_.push_back(std::move(callback));
+    _waiters.push_back(std::move(callback));
   }
-  bool out() const { return out_; }
+  bool out() const { return _out; }
   // The first frame is on screen: every waiter runs, in the order it came.
   void arrived() {
-    if (out_) return;
-    out_ = true;
-    auto waiters = std::exchange(waiters_, {});
+    if (_out) return;
+    _out = true;
+    auto waiters = std::exchange(_waiters, {});
     for (auto& waiter : waiters) waiter();
   }
 
  private:
-  std::vector<std::function<void()>> waiters_;
-  bool out_ = false;
+  std::vector<std::function<void()>> _waiters;
+  bool _out = false;
 };
 
 }  // namespace engine

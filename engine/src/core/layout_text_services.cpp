@@ -13,31 +13,31 @@ class LayoutParagraph final : public Paragraph {
  public:
   LayoutParagraph(FontCollection& fonts, std::string_view utf8, const TextStyle& style,
                   const ParagraphStyle& paragraph, Color color)
-      : layout_(fonts, utf8, style, paragraph), color_(color) {}
+      : _layout(fonts, utf8, style, paragraph), _color(color) {}
 
   EngineParagraphMetrics metrics() const override {
     EngineParagraphMetrics m{};
-    m.width = layout_.longestLine();
-    m.height = layout_.height();
-    m.minIntrinsicWidth = layout_.minIntrinsicWidth();
-    m.maxIntrinsicWidth = layout_.maxIntrinsicWidth();
-    const auto& lines = layout_.lines();
+    m.width = _layout.longestLine();
+    m.height = _layout.height();
+    m.minIntrinsicWidth = _layout.minIntrinsicWidth();
+    m.maxIntrinsicWidth = _layout.maxIntrinsicWidth();
+    const auto& lines = _layout.lines();
     m.firstBaseline = lines.empty() ? 0 : lines.front().baseline;
     m.lineCount = static_cast<uint32_t>(lines.size());
-    m.exceededMaxLines = layout_.truncated() ? 1 : 0;
+    m.exceededMaxLines = _layout.truncated() ? 1 : 0;
     return m;
   }
-  size_t hitTest(float x, float y) const override { return layout_.offsetAt({x, y}); }
+  size_t hitTest(float x, float y) const override { return _layout.offsetAt({x, y}); }
   std::vector<Rect> selectionBoxes(size_t start, size_t end) const override {
-    return layout_.selectionBoxes(start, end);
+    return _layout.selectionBoxes(start, end);
   }
   void paint(DisplayList& list, Point origin) const override {
-    layout_.paint(list, origin, Paint::solid(color_));
+    _layout.paint(list, origin, Paint::solid(_color));
   }
 
  private:
-  TextLayout layout_;
-  Color color_;
+  TextLayout _layout;
+  Color _color;
 };
 
 TextAlign toAlign(uint32_t align) {
@@ -54,12 +54,12 @@ TextAlign toAlign(uint32_t align) {
 }  // namespace
 
 LayoutTextServices::LayoutTextServices(EngineData data)
-    : data_(std::move(data)), systemFonts_(true), fonts_(std::make_unique<FontCollection>(data_)) {}
+    : _data(std::move(data)), _systemFonts(true), _fonts(std::make_unique<FontCollection>(_data)) {}
 
 LayoutTextServices::LayoutTextServices(EngineData data, std::unique_ptr<FontSource> fonts)
-    : data_(std::move(data)),
-      systemFonts_(false),
-      fonts_(std::make_unique<FontCollection>(data_, std::move(fonts))) {}
+    : _data(std::move(data)),
+      _systemFonts(false),
+      _fonts(std::make_unique<FontCollection>(_data, std::move(fonts))) {}
 
 std::unique_ptr<LayoutTextServices> LayoutTextServices::load(const std::string& engineDataPath,
                                                              std::string* error) {
@@ -86,13 +86,13 @@ std::unique_ptr<Paragraph> LayoutTextServices::layout(std::string_view utf8,
       std::isfinite(maxWidth) && maxWidth >= 0 ? maxWidth : std::numeric_limits<float>::infinity();
   paragraph.maxLines = static_cast<int>(style.maxLines);
   paragraph.align = toAlign(style.align);
-  return std::make_unique<LayoutParagraph>(*fonts_, utf8, text, paragraph,
+  return std::make_unique<LayoutParagraph>(*_fonts, utf8, text, paragraph,
                                            Color::fromArgb(style.argb));
 }
 
 void LayoutTextServices::reloadFonts() {
   // Paragraphs already made keep the fonts they hold; new ones see the system's list anew.
-  if (systemFonts_) fonts_ = std::make_unique<FontCollection>(data_);
+  if (_systemFonts) _fonts = std::make_unique<FontCollection>(_data);
 }
 
 }  // namespace engine

@@ -23,12 +23,12 @@ class LayoutTextServices final : public TextServices {
                                     float maxWidth) override;
   void reloadFonts() override;
 
-  FontCollection& fonts() { return *fonts_; }
+  FontCollection& fonts() { return *_fonts; }
 
  private:
-  EngineData data_;
-  bool systemFonts_;
-  std::unique_ptr<FontCollection> fonts_;
+  EngineData _data;
+  bool _systemFonts;
+  std::unique_ptr<FontCollection> _fonts;
 };
 
 }  // namespace engine

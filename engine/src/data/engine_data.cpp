@@ -68,8 +68,8 @@ std::optional<EngineData> EngineData::parse(std::string_view text, std::string* 
       rest.remove_prefix(comma + 1);
     }
     if (name.empty()) return fail("missing name");
-    auto* table = kind == "family"     ? &data.families_
-                  : kind == "fallback" ? &data.fallbacks_
+    auto* table = kind == "family"     ? &data._families
+                  : kind == "fallback" ? &data._fallbacks
                                        : nullptr;
     if (!table) return fail("unknown entry '" + std::string(kind) + "'");
     if (!table->emplace(std::move(name), std::move(list)).second) return fail("repeated entry");
@@ -82,13 +82,13 @@ std::optional<EngineData> EngineData::parse(std::string_view text, std::string* 
 }
 
 const std::vector<std::string>& EngineData::familyList(std::string_view generic) const {
-  auto it = families_.find(generic);
-  return it == families_.end() ? kNone : it->second;
+  auto it = _families.find(generic);
+  return it == _families.end() ? kNone : it->second;
 }
 
 const std::vector<std::string>& EngineData::fallbackList(std::string_view key) const {
-  auto it = fallbacks_.find(key);
-  return it == fallbacks_.end() ? kNone : it->second;
+  auto it = _fallbacks.find(key);
+  return it == _fallbacks.end() ? kNone : it->second;
 }
 
 }  // namespace engine

@@ -28,8 +28,8 @@ class EngineData {
   const std::vector<std::string>& fallbackList(std::string_view key) const;
 
  private:
-  std::map<std::string, std::vector<std::string>, std::less<>> families_;
-  std::map<std::string, std::vector<std::string>, std::less<>> fallbacks_;
+  std::map<std::string, std::vector<std::string>, std::less<>> _families;
+  std::map<std::string, std::vector<std::string>, std::less<>> _fallbacks;
 };
 
 }  // namespace engine

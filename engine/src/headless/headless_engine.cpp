@@ -6,18 +6,18 @@ namespace engine {
 
 HeadlessEngine::HeadlessEngine(double width, double height, double scale,
                                std::unique_ptr<TextServices> text)
-    : view_(width, height, scale), engine_(clock_, view_, std::move(text)) {}
+    : _view(width, height, scale), _engine(_clock, _view, std::move(text)) {}
 
 bool HeadlessEngine::start(EngineAppEntry entry, const std::vector<std::string>& arguments) {
   std::string error;
-  const bool started = engine_.startWith(entry, arguments, &error);
+  const bool started = _engine.startWith(entry, arguments, &error);
   if (started) pump();
   return started;
 }
 
 void HeadlessEngine::pump() {
   // Bounded: an application that keeps asking for work every time still lets the test go on.
-  for (int i = 0; i < 64 && engine_.tasks().runDue() > 0; ++i) {
+  for (int i = 0; i < 64 && _engine.tasks().runDue() > 0; ++i) {
   }
 }
 
@@ -25,19 +25,19 @@ void HeadlessEngine::advance(int64_t micros, int64_t stepMicros) {
   pump();
   while (micros > 0) {
     const int64_t step = std::min(micros, stepMicros);
-    clock_.advance(step);
+    _clock.advance(step);
     micros -= step;
     pump();
   }
 }
 
 void HeadlessEngine::inject(const EngineEvent& event) {
-  engine_.dispatch(event);
+  _engine.dispatch(event);
   pump();
 }
 
 void HeadlessEngine::resize(double width, double height, double scale) {
-  view_.setMetrics(width, height, scale);
+  _view.setMetrics(width, height, scale);
   EngineEvent event{};
   event.type = ENGINE_EVENT_METRICS;
   inject(event);

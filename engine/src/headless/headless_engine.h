@@ -27,15 +27,15 @@ class HeadlessEngine {
   void inject(const EngineEvent& event);
   void resize(double width, double height, double scale);
 
-  EngineCore& engine() { return engine_; }
-  HeadlessView& view() { return view_; }
-  FakeClock& clock() { return clock_; }
-  const Framebuffer& framebuffer() const { return engine_.framebuffer(); }
+  EngineCore& engine() { return _engine; }
+  HeadlessView& view() { return _view; }
+  FakeClock& clock() { return _clock; }
+  const Framebuffer& framebuffer() const { return _engine.framebuffer(); }
 
  private:
-  FakeClock clock_;
-  HeadlessView view_;
-  EngineCore engine_;
+  FakeClock _clock;
+  HeadlessView _view;
+  EngineCore _engine;
 };
 
 }  // namespace engine

@@ -11,10 +11,10 @@ namespace engine {
 // read.
 class HeadlessView final : public ViewBackend {
  public:
-  HeadlessView(double width, double height, double scale) : metrics_{width, height, scale} {}
+  HeadlessView(double width, double height, double scale) : _metrics{width, height, scale} {}
 
   void present(Framebuffer& framebuffer) override;
-  EngineViewMetrics metrics() const override { return metrics_; }
+  EngineViewMetrics metrics() const override { return _metrics; }
   bool setClipboardText(const std::string& text) override {
     if (refuseClipboard) return false;
     clipboard = text;
@@ -24,7 +24,7 @@ class HeadlessView final : public ViewBackend {
   std::string systemLocale() const override { return locale; }
   void writeOutput(int stream, const std::string& text) override;
 
-  void setMetrics(double width, double height, double scale) { metrics_ = {width, height, scale}; }
+  void setMetrics(double width, double height, double scale) { _metrics = {width, height, scale}; }
 
   std::string clipboard;
   // Tests of a clipboard that will not take the text.
@@ -37,7 +37,7 @@ class HeadlessView final : public ViewBackend {
   std::vector<std::vector<IRect>> presentedDamage;
 
  private:
-  EngineViewMetrics metrics_;
+  EngineViewMetrics _metrics;
 };
 
 }  // namespace engine

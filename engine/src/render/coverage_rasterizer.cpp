@@ -45,33 +45,33 @@ int segmentsFor(float deviation) {
 }  // namespace
 
 void CoverageRasterizer::reset(const IRect& clip) {
-  clip_ = clip;
-  cells_.clear();
+  _clip = clip;
+  _cells.clear();
 }
 
-void CoverageRasterizer::addCell(int row, int cx, int cover, int area) {
-  if (cx >= clip_.right) return;  // does not reach any pixel left of the clip's right edge
-  if (cx < clip_.left) {
+void CoverageRasterizer::_addCell(int row, int cx, int cover, int area) {
+  if (cx >= _clip.right) return;  // does not reach any pixel left of the clip's right edge
+  if (cx < _clip.left) {
     // Everything left of the clip only matters through its cover.
-    cx = clip_.left;
+    cx = _clip.left;
     area = 0;
   }
-  if (!cells_.empty() && cells_.back().y == row && cells_.back().x == cx) {
-    cells_.back().cover += cover;
-    cells_.back().area += area;
+  if (!_cells.empty() && _cells.back().y == row && _cells.back().x == cx) {
+    _cells.back().cover += cover;
+    _cells.back().area += area;
   } else {
-    cells_.push_back({row, cx, cover, area});
+    _cells.push_back({row, cx, cover, area});
   }
 }
 
-void CoverageRasterizer::addRowSegment(int row, int xa, int ya, int xb, int yb) {
+void CoverageRasterizer::_addRowSegment(int row, int xa, int ya, int xb, int yb) {
   int dy = yb - ya;
   if (dy == 0) return;
   int ca = xa >> kShift;
   int cb = xb >> kShift;
   if (ca == cb) {
     int base = ca << kShift;
-    addCell(row, ca, dy, dy * ((xa - base) + (xb - base)));
+    _addCell(row, ca, dy, dy * ((xa - base) + (xb - base)));
     return;
   }
   // Walk the cells the segment crosses, splitting it at each vertical cell boundary.
@@ -83,22 +83,22 @@ void CoverageRasterizer::addRowSegment(int row, int xa, int ya, int xb, int yb) 
     int base = c << kShift;
     if (c == cb) {
       int h = yb - py;
-      if (h != 0) addCell(row, c, h, h * ((px - base) + (xb - base)));
+      if (h != 0) _addCell(row, c, h, h * ((px - base) + (xb - base)));
       break;
     }
     int boundary = step > 0 ? base + kOne : base;
     int qy = ya + static_cast<int>(floorDiv(1LL * dy * (boundary - xa), dx));
     int h = qy - py;
-    if (h != 0) addCell(row, c, h, h * ((px - base) + (boundary - base)));
+    if (h != 0) _addCell(row, c, h, h * ((px - base) + (boundary - base)));
     px = boundary;
     py = qy;
   }
 }
 
-void CoverageRasterizer::addFixedLine(int x0, int y0, int x1, int y1) {
+void CoverageRasterizer::_addFixedLine(int x0, int y0, int x1, int y1) {
   if (y0 == y1) return;
-  int top = clip_.top << kShift;
-  int bottom = clip_.bottom << kShift;
+  int top = _clip.top << kShift;
+  int bottom = _clip.bottom << kShift;
   int ylo = std::max(std::min(y0, y1), top);
   int yhi = std::min(std::max(y0, y1), bottom);
   if (ylo >= yhi) return;
@@ -117,9 +117,9 @@ void CoverageRasterizer::addFixedLine(int x0, int y0, int x1, int y1) {
     if (ra >= rb) continue;
     int base = row << kShift;
     if (y1 > y0) {
-      addRowSegment(row, xAt(ra), ra - base, xAt(rb), rb - base);
+      _addRowSegment(row, xAt(ra), ra - base, xAt(rb), rb - base);
     } else {
-      addRowSegment(row, xAt(rb), rb - base, xAt(ra), ra - base);
+      _addRowSegment(row, xAt(rb), rb - base, xAt(ra), ra - base);
     }
   }
 }
@@ -128,7 +128,7 @@ void CoverageRasterizer::addLine(Point a, Point b) {
   if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) {
     return;
   }
-  addFixedLine(toFixed(a.x), toFixed(a.y), toFixed(b.x), toFixed(b.y));
+  _addFixedLine(toFixed(a.x), toFixed(a.y), toFixed(b.x), toFixed(b.y));
 }
 
 void CoverageRasterizer::addPath(const Path& path) {
@@ -199,7 +199,7 @@ void CoverageRasterizer::addPath(const Path& path) {
 
 void CoverageRasterizer::sweep(
     FillRule rule, const std::function<void(int, std::span<const CoverageSpan>)>& sink) {
-  std::sort(cells_.begin(), cells_.end(),
+  std::sort(_cells.begin(), _cells.end(),
             [](const Cell& a, const Cell& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
   // Coverage in units of 1/(2 * 256 * 256) of a pixel.
   constexpr int kFull = 2 * kOne * kOne;
@@ -214,34 +214,34 @@ void CoverageRasterizer::sweep(
     return static_cast<uint8_t>((a * 255 + kFull / 2) / kFull);
   };
   size_t i = 0;
-  while (i < cells_.size()) {
-    int y = cells_[i].y;
-    spans_.clear();
+  while (i < _cells.size()) {
+    int y = _cells[i].y;
+    _spans.clear();
     long long acc = 0;
     auto emit = [this](int x, int len, uint8_t cov) {
       if (cov == 0 || len <= 0) return;
-      if (!spans_.empty() && spans_.back().coverage == cov &&
-          spans_.back().x + spans_.back().length == x) {
-        spans_.back().length += len;
+      if (!_spans.empty() && _spans.back().coverage == cov &&
+          _spans.back().x + _spans.back().length == x) {
+        _spans.back().length += len;
       } else {
-        spans_.push_back({x, len, cov});
+        _spans.push_back({x, len, cov});
       }
     };
-    while (i < cells_.size() && cells_[i].y == y) {
-      int x = cells_[i].x;
+    while (i < _cells.size() && _cells[i].y == y) {
+      int x = _cells[i].x;
       long long cover = 0;
       long long area = 0;
-      while (i < cells_.size() && cells_[i].y == y && cells_[i].x == x) {
-        cover += cells_[i].cover;
-        area += cells_[i].area;
+      while (i < _cells.size() && _cells[i].y == y && _cells[i].x == x) {
+        cover += _cells[i].cover;
+        area += _cells[i].area;
         ++i;
       }
       acc += cover;
       emit(x, 1, toCoverage(acc * 2 * kOne - area));
-      int next = (i < cells_.size() && cells_[i].y == y) ? cells_[i].x : clip_.right;
-      if (acc != 0) emit(x + 1, std::min(next, clip_.right) - (x + 1), toCoverage(acc * 2 * kOne));
+      int next = (i < _cells.size() && _cells[i].y == y) ? _cells[i].x : _clip.right;
+      if (acc != 0) emit(x + 1, std::min(next, _clip.right) - (x + 1), toCoverage(acc * 2 * kOne));
     }
-    if (!spans_.empty()) sink(y, spans_);
+    if (!_spans.empty()) sink(y, _spans);
   }
 }
 

@@ -38,13 +38,13 @@ class CoverageRasterizer {
     int cover;  // sum of signed heights crossing the cell, in 1/256 px
     int area;   // sum of height x (twice the mean x offset within the cell)
   };
-  void addFixedLine(int x0, int y0, int x1, int y1);
-  void addRowSegment(int row, int xa, int ya, int xb, int yb);
-  void addCell(int row, int cx, int cover, int area);
+  void _addFixedLine(int x0, int y0, int x1, int y1);
+  void _addRowSegment(int row, int xa, int ya, int xb, int yb);
+  void _addCell(int row, int cx, int cover, int area);
 
-  IRect clip_;
-  std::vector<Cell> cells_;
-  std::vector<CoverageSpan> spans_;
+  IRect _clip;
+  std::vector<Cell> _cells;
+  std::vector<CoverageSpan> _spans;
 };
 
 }  // namespace engine

@@ -102,40 +102,40 @@ using DisplayOp = std::variant<op::Save, op::SaveLayer, op::Restore, op::Transla
 // by the device scale, so the rest of the list can be in logical pixels.
 class DisplayList {
  public:
-  void save() { ops_.emplace_back(op::Save{}); }
+  void save() { _ops.emplace_back(op::Save{}); }
   // Like save(), and what is drawn until the matching restore() is blended in at `opacity`.
-  void saveLayer(float opacity) { ops_.emplace_back(op::SaveLayer{opacity}); }
-  void restore() { ops_.emplace_back(op::Restore{}); }
-  void translate(float dx, float dy) { ops_.emplace_back(op::Translate{dx, dy}); }
-  void scale(float sx, float sy) { ops_.emplace_back(op::Scale{sx, sy}); }
+  void saveLayer(float opacity) { _ops.emplace_back(op::SaveLayer{opacity}); }
+  void restore() { _ops.emplace_back(op::Restore{}); }
+  void translate(float dx, float dy) { _ops.emplace_back(op::Translate{dx, dy}); }
+  void scale(float sx, float sy) { _ops.emplace_back(op::Scale{sx, sy}); }
   // Rectangular clips snap to whole device pixels; rounded ones are anti-aliased.
-  void clipRect(const Rect& r) { ops_.emplace_back(op::ClipRect{r}); }
-  void clipRoundedRect(const RoundedRect& r) { ops_.emplace_back(op::ClipRoundedRect{r}); }
-  void fillRect(const Rect& r, const Paint& p) { ops_.emplace_back(op::FillRect{r, p}); }
+  void clipRect(const Rect& r) { _ops.emplace_back(op::ClipRect{r}); }
+  void clipRoundedRect(const RoundedRect& r) { _ops.emplace_back(op::ClipRoundedRect{r}); }
+  void fillRect(const Rect& r, const Paint& p) { _ops.emplace_back(op::FillRect{r, p}); }
   void fillRoundedRect(const RoundedRect& r, const Paint& p) {
-    ops_.emplace_back(op::FillRoundedRect{r, p});
+    _ops.emplace_back(op::FillRoundedRect{r, p});
   }
-  void fillOval(const Rect& bounds, const Paint& p) { ops_.emplace_back(op::FillOval{bounds, p}); }
+  void fillOval(const Rect& bounds, const Paint& p) { _ops.emplace_back(op::FillOval{bounds, p}); }
   void fillPath(Path path, const Paint& p) {
-    ops_.emplace_back(op::FillPath{std::make_shared<const Path>(std::move(path)), p});
+    _ops.emplace_back(op::FillPath{std::make_shared<const Path>(std::move(path)), p});
   }
   void border(const RoundedRect& r, float width, const Paint& p) {
-    ops_.emplace_back(op::Border{r, width, p});
+    _ops.emplace_back(op::Border{r, width, p});
   }
   void drawGlyphs(std::shared_ptr<const GlyphRun> run, Point origin, const Paint& p) {
-    ops_.emplace_back(op::Glyphs{std::move(run), origin, p});
+    _ops.emplace_back(op::Glyphs{std::move(run), origin, p});
   }
 
   // Appends an op as it is, e.g. when one list is copied into another.
-  void appendOp(DisplayOp op) { ops_.push_back(std::move(op)); }
+  void appendOp(DisplayOp op) { _ops.push_back(std::move(op)); }
 
-  const std::vector<DisplayOp>& ops() const { return ops_; }
-  std::vector<DisplayOp>& mutableOps() { return ops_; }
-  bool isEmpty() const { return ops_.empty(); }
+  const std::vector<DisplayOp>& ops() const { return _ops; }
+  std::vector<DisplayOp>& mutableOps() { return _ops; }
+  bool isEmpty() const { return _ops.empty(); }
   void clear() {
-    ops_.clear();
-    groups_.clear();
-    openGroups_.clear();
+    _ops.clear();
+    _groups.clear();
+    _openGroups.clear();
   }
 
   // A group names the ops recorded between its begin and end, so that a later frame can replace
@@ -146,21 +146,21 @@ class DisplayList {
     size_t end = 0;
   };
   void beginGroup(uint64_t id) {
-    openGroups_.push_back(groups_.size());
-    groups_.push_back({id, ops_.size(), ops_.size()});
+    _openGroups.push_back(_groups.size());
+    _groups.push_back({id, _ops.size(), _ops.size()});
   }
   void endGroup() {
-    if (openGroups_.empty()) return;
-    groups_[openGroups_.back()].end = ops_.size();
-    openGroups_.pop_back();
+    if (_openGroups.empty()) return;
+    _groups[_openGroups.back()].end = _ops.size();
+    _openGroups.pop_back();
   }
-  const std::vector<Group>& groups() const { return groups_; }
-  std::vector<Group>& mutableGroups() { return groups_; }
+  const std::vector<Group>& groups() const { return _groups; }
+  std::vector<Group>& mutableGroups() { return _groups; }
 
  private:
-  std::vector<DisplayOp> ops_;
-  std::vector<Group> groups_;
-  std::vector<size_t> openGroups_;
+  std::vector<DisplayOp> _ops;
+  std::vector<Group> _groups;
+  std::vector<size_t> _openGroups;
 };
 
 }  // namespace engine

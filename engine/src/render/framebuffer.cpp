@@ -9,11 +9,11 @@ Framebuffer::Framebuffer(int width, int height) { resize(width, height); }
 void Framebuffer::resize(int width, int height) {
   width = std::max(0, width);
   height = std::max(0, height);
-  if (width == width_ && height == height_) return;
-  width_ = width;
-  height_ = height;
-  pixels_.assign(static_cast<size_t>(width) * height, 0);
-  damage_.clear();
+  if (width == _width && height == _height) return;
+  _width = width;
+  _height = height;
+  _pixels.assign(static_cast<size_t>(width) * height, 0);
+  _damage.clear();
   addDamage(bounds());
 }
 
@@ -25,17 +25,17 @@ void Framebuffer::fill(const IRect& area, uint32_t pixel) {
 void Framebuffer::addDamage(const IRect& area) {
   IRect r = area.intersected(bounds());
   if (r.isEmpty()) return;
-  for (IRect& d : damage_) {
+  for (IRect& d : _damage) {
     if (d.contains(r)) return;
     if (r.contains(d)) d = IRect{};
   }
-  std::erase_if(damage_, [](const IRect& d) { return d.isEmpty(); });
-  damage_.push_back(r);
+  std::erase_if(_damage, [](const IRect& d) { return d.isEmpty(); });
+  _damage.push_back(r);
 }
 
 std::vector<IRect> Framebuffer::takeDamage() {
   std::vector<IRect> out;
-  out.swap(damage_);
+  out.swap(_damage);
   return out;
 }
 

@@ -19,26 +19,26 @@ class Framebuffer {
   // Drops the contents when the size changes; everything counts as damaged.
   void resize(int width, int height);
 
-  int width() const { return width_; }
-  int height() const { return height_; }
-  IRect bounds() const { return {0, 0, width_, height_}; }
-  uint32_t* row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
-  const uint32_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  int width() const { return _width; }
+  int height() const { return _height; }
+  IRect bounds() const { return {0, 0, _width, _height}; }
+  uint32_t* row(int y) { return _pixels.data() + static_cast<size_t>(y) * _width; }
+  const uint32_t* row(int y) const { return _pixels.data() + static_cast<size_t>(y) * _width; }
   uint32_t pixel(int x, int y) const { return row(y)[x]; }
-  std::span<const uint32_t> pixels() const { return pixels_; }
+  std::span<const uint32_t> pixels() const { return _pixels; }
 
   void fill(const IRect& area, uint32_t premultipliedPixel);
 
   void addDamage(const IRect& area);
-  const std::vector<IRect>& damage() const { return damage_; }
+  const std::vector<IRect>& damage() const { return _damage; }
   // Hands the damage to the presenter and forgets it.
   std::vector<IRect> takeDamage();
 
  private:
-  int width_ = 0;
-  int height_ = 0;
-  std::vector<uint32_t> pixels_;
-  std::vector<IRect> damage_;
+  int _width = 0;
+  int _height = 0;
+  std::vector<uint32_t> _pixels;
+  std::vector<IRect> _damage;
 };
 
 }  // namespace engine

@@ -13,40 +13,40 @@ constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
 void Path::moveTo(Point p) {
-  verbs_.push_back(Verb::kMove);
-  points_.push_back(p);
-  open_ = true;
+  _verbs.push_back(Verb::kMove);
+  _points.push_back(p);
+  _open = true;
 }
 
-void Path::ensureStarted() {
-  if (!open_) moveTo(points_.empty() ? Point{} : points_.back());
+void Path::_ensureStarted() {
+  if (!_open) moveTo(_points.empty() ? Point{} : _points.back());
 }
 
 void Path::lineTo(Point p) {
-  ensureStarted();
-  verbs_.push_back(Verb::kLine);
-  points_.push_back(p);
+  _ensureStarted();
+  _verbs.push_back(Verb::kLine);
+  _points.push_back(p);
 }
 
 void Path::quadTo(Point control, Point p) {
-  ensureStarted();
-  verbs_.push_back(Verb::kQuad);
-  points_.push_back(control);
-  points_.push_back(p);
+  _ensureStarted();
+  _verbs.push_back(Verb::kQuad);
+  _points.push_back(control);
+  _points.push_back(p);
 }
 
 void Path::cubicTo(Point control1, Point control2, Point p) {
-  ensureStarted();
-  verbs_.push_back(Verb::kCubic);
-  points_.push_back(control1);
-  points_.push_back(control2);
-  points_.push_back(p);
+  _ensureStarted();
+  _verbs.push_back(Verb::kCubic);
+  _points.push_back(control1);
+  _points.push_back(control2);
+  _points.push_back(p);
 }
 
 void Path::close() {
-  if (!open_) return;
-  verbs_.push_back(Verb::kClose);
-  open_ = false;
+  if (!_open) return;
+  _verbs.push_back(Verb::kClose);
+  _open = false;
 }
 
 void Path::arcTo(Point center, float radiusX, float radiusY, float startAngle, float sweepAngle) {
@@ -64,7 +64,7 @@ void Path::arcTo(Point center, float radiusX, float radiusY, float startAngle, f
     return Point{static_cast<float>(center.x + radiusX * c),
                  static_cast<float>(center.y + radiusY * s)};
   };
-  if (open_) {
+  if (_open) {
     lineTo(at(c0, s0));
   } else {
     moveTo(at(c0, s0));
@@ -138,9 +138,9 @@ void Path::addOval(const Rect& b) {
 }
 
 Rect Path::bounds() const {
-  if (points_.empty()) return {};
-  Rect r{points_[0].x, points_[0].y, points_[0].x, points_[0].y};
-  for (Point p : points_) {
+  if (_points.empty()) return {};
+  Rect r{_points[0].x, _points[0].y, _points[0].x, _points[0].y};
+  for (Point p : _points) {
     r.left = std::min(r.left, p.x);
     r.top = std::min(r.top, p.y);
     r.right = std::max(r.right, p.x);
@@ -151,7 +151,7 @@ Rect Path::bounds() const {
 
 Path Path::transformed(const Transform& t) const {
   Path out = *this;
-  for (Point& p : out.points_) p = t.map(p);
+  for (Point& p : out._points) p = t.map(p);
   return out;
 }
 

@@ -29,26 +29,26 @@ class Path {
   void addRoundedRect(const RoundedRect& rr);  // radii are normalised first
   void addOval(const Rect& bounds);
 
-  void setFillRule(FillRule rule) { fillRule_ = rule; }
-  FillRule fillRule() const { return fillRule_; }
+  void setFillRule(FillRule rule) { _fillRule = rule; }
+  FillRule fillRule() const { return _fillRule; }
 
-  bool isEmpty() const { return verbs_.empty(); }
+  bool isEmpty() const { return _verbs.empty(); }
   // The bounds of all points, control points included.
   Rect bounds() const;
   Path transformed(const Transform& t) const;
 
-  const std::vector<Verb>& verbs() const { return verbs_; }
-  const std::vector<Point>& points() const { return points_; }
+  const std::vector<Verb>& verbs() const { return _verbs; }
+  const std::vector<Point>& points() const { return _points; }
 
   friend bool operator==(const Path&, const Path&) = default;
 
  private:
-  void ensureStarted();
+  void _ensureStarted();
 
-  std::vector<Verb> verbs_;
-  std::vector<Point> points_;
-  FillRule fillRule_ = FillRule::kNonZero;
-  bool open_ = false;  // a contour was started and not closed
+  std::vector<Verb> _verbs;
+  std::vector<Point> _points;
+  FillRule _fillRule = FillRule::kNonZero;
+  bool _open = false;  // a contour was started and not closed
 };
 
 }  // namespace engine

@@ -42,41 +42,41 @@ class Shader {
  public:
   Shader(const Paint& paint, const Transform& t) {
     if (!paint.gradient || paint.gradient->stops.empty()) {
-      solid_ = premultiply(paint.gradient ? Color{0, 0, 0, 0} : paint.color);
+      _solid = premultiply(paint.gradient ? Color{0, 0, 0, 0} : paint.color);
       return;
     }
     const LinearGradient& g = *paint.gradient;
-    gradient_ = true;
+    _gradient = true;
     std::vector<GradientStop> stops = g.stops;
     std::stable_sort(stops.begin(), stops.end(), [](const GradientStop& a, const GradientStop& b) {
       return a.offset < b.offset;
     });
-    for (int i = 0; i < 256; ++i) lut_[i] = colorAt(stops, static_cast<float>(i) / 255.f);
+    for (int i = 0; i < 256; ++i) _lut[i] = _colorAt(stops, static_cast<float>(i) / 255.f);
     // t is linear in the list's coordinates; invert the transform to express it in device ones.
     float dx = g.end.x - g.start.x;
     float dy = g.end.y - g.start.y;
     float len2 = dx * dx + dy * dy;
     if (!(len2 > 1e-12f) || t.sx == 0 || t.sy == 0) {
-      ax_ = ay_ = 0;
-      c_ = 1;  // degenerate line: the last colour, as if past the end
+      _ax = _ay = 0;
+      _c = 1;  // degenerate line: the last colour, as if past the end
       return;
     }
-    ax_ = dx / len2 / t.sx;
-    ay_ = dy / len2 / t.sy;
-    c_ = (-t.tx / t.sx - g.start.x) * dx / len2 + (-t.ty / t.sy - g.start.y) * dy / len2;
+    _ax = dx / len2 / t.sx;
+    _ay = dy / len2 / t.sy;
+    _c = (-t.tx / t.sx - g.start.x) * dx / len2 + (-t.ty / t.sy - g.start.y) * dy / len2;
   }
 
-  bool isGradient() const { return gradient_; }
-  uint32_t solid() const { return solid_; }
-  float rowBase(int y) const { return ay_ * (static_cast<float>(y) + 0.5f) + c_; }
+  bool isGradient() const { return _gradient; }
+  uint32_t solid() const { return _solid; }
+  float rowBase(int y) const { return _ay * (static_cast<float>(y) + 0.5f) + _c; }
   uint32_t at(float rowBase, int x) const {
-    float t = rowBase + ax_ * (static_cast<float>(x) + 0.5f);
+    float t = rowBase + _ax * (static_cast<float>(x) + 0.5f);
     int i = !(t > 0) ? 0 : t >= 1 ? 255 : static_cast<int>(std::floor(t * 255 + 0.5f));
-    return lut_[i];
+    return _lut[i];
   }
 
  private:
-  static uint32_t colorAt(const std::vector<GradientStop>& stops, float t) {
+  static uint32_t _colorAt(const std::vector<GradientStop>& stops, float t) {
     if (t <= stops.front().offset) return premultiply(stops.front().color);
     if (t >= stops.back().offset) return premultiply(stops.back().color);
     size_t i = 1;
@@ -96,65 +96,65 @@ class Shader {
     return out;
   }
 
-  bool gradient_ = false;
-  uint32_t solid_ = 0;
-  float ax_ = 0, ay_ = 0, c_ = 0;
-  std::array<uint32_t, 256> lut_{};
+  bool _gradient = false;
+  uint32_t _solid = 0;
+  float _ax = 0, _ay = 0, _c = 0;
+  std::array<uint32_t, 256> _lut{};
 };
 
 class Replay {
  public:
   Replay(Framebuffer& target, const IRect& clip, CoverageRasterizer& rasterizer)
-      : framebuffer_(target), rasterizer_(rasterizer) {
-    states_.push_back(State{Transform{}, clip.intersected(target.bounds()), nullptr, false});
+      : _framebuffer(target), _rasterizer(rasterizer) {
+    _states.push_back(State{Transform{}, clip.intersected(target.bounds()), nullptr, false});
   }
 
   void run(const DisplayList& list) {
-    for (const DisplayOp& op : list.ops()) std::visit([this](const auto& o) { apply(o); }, op);
-    while (states_.size() > 1) restore();
+    for (const DisplayOp& op : list.ops()) std::visit([this](const auto& o) { _apply(o); }, op);
+    while (_states.size() > 1) _restore();
   }
 
  private:
-  State& state() { return states_.back(); }
+  State& _state() { return _states.back(); }
 
-  void apply(const op::Save&) { states_.push_back(withoutLayer(state())); }
-  void apply(const op::SaveLayer& o) {
-    State s = withoutLayer(state());
+  void _apply(const op::Save&) { _states.push_back(_withoutLayer(_state())); }
+  void _apply(const op::SaveLayer& o) {
+    State s = _withoutLayer(_state());
     s.beganLayer = true;
     float opacity = std::isfinite(o.opacity) ? std::clamp(o.opacity, 0.f, 1.f) : 1.f;
-    layers_.push_back(Layer{Framebuffer(s.clip.width(), s.clip.height()), s.clip, opacity});
-    states_.push_back(std::move(s));
+    _layers.push_back(Layer{Framebuffer(s.clip.width(), s.clip.height()), s.clip, opacity});
+    _states.push_back(std::move(s));
   }
-  void apply(const op::Restore&) {
-    if (states_.size() > 1) restore();  // an unmatched restore is ignored
+  void _apply(const op::Restore&) {
+    if (_states.size() > 1) _restore();  // an unmatched restore is ignored
   }
-  void apply(const op::Translate& o) {
-    state().transform = state().transform.translated(o.dx, o.dy);
+  void _apply(const op::Translate& o) {
+    _state().transform = _state().transform.translated(o.dx, o.dy);
   }
-  void apply(const op::Scale& o) { state().transform = state().transform.scaled(o.sx, o.sy); }
-  void apply(const op::ClipRect& o) {
-    Rect d = state().transform.map(o.rect);
+  void _apply(const op::Scale& o) { _state().transform = _state().transform.scaled(o.sx, o.sy); }
+  void _apply(const op::ClipRect& o) {
+    Rect d = _state().transform.map(o.rect);
     if (!(d.right >= d.left && d.bottom >= d.top)) d = {};
-    state().clip = state().clip.intersected(clampRect(d).rounded());
+    _state().clip = _state().clip.intersected(_clampRect(d).rounded());
   }
-  void apply(const op::ClipRoundedRect& o) {
+  void _apply(const op::ClipRoundedRect& o) {
     RoundedRect rr = o.rect.normalized();
     if (rr.radii.isZero()) {
-      apply(op::ClipRect{rr.rect});
+      _apply(op::ClipRect{rr.rect});
       return;
     }
     Path path;
     path.addRoundedRect(rr);
-    State& s = state();
+    State& s = _state();
     Path device = path.transformed(s.transform);
-    IRect clip = s.clip.intersected(clampRect(device.bounds()).roundedOut());
+    IRect clip = s.clip.intersected(_clampRect(device.bounds()).roundedOut());
     auto mask = std::make_shared<ClipMask>();
     mask->bounds = clip;
     mask->values.assign(static_cast<size_t>(clip.area()), 0);
     if (!clip.isEmpty()) {
-      rasterizer_.reset(clip);
-      rasterizer_.addPath(device);
-      rasterizer_.sweep(FillRule::kNonZero, [&](int y, std::span<const CoverageSpan> spans) {
+      _rasterizer.reset(clip);
+      _rasterizer.addPath(device);
+      _rasterizer.sweep(FillRule::kNonZero, [&](int y, std::span<const CoverageSpan> spans) {
         for (const CoverageSpan& sp : spans) {
           std::fill_n(mask->at(sp.x, y), sp.length, sp.coverage);
         }
@@ -172,41 +172,41 @@ class Replay {
     s.mask = std::move(mask);
   }
 
-  void apply(const op::FillRect& o) {
-    if (o.rect.isEmpty() || culled(o)) return;
-    Rect d = state().transform.map(o.rect);
+  void _apply(const op::FillRect& o) {
+    if (o.rect.isEmpty() || _culled(o)) return;
+    Rect d = _state().transform.map(o.rect);
     IRect px = d.rounded();
     // Pixel-aligned rectangles need no coverage at all.
-    if (!state().mask && d.left == static_cast<float>(px.left) &&
+    if (!_state().mask && d.left == static_cast<float>(px.left) &&
         d.top == static_cast<float>(px.top) && d.right == static_cast<float>(px.right) &&
         d.bottom == static_cast<float>(px.bottom)) {
-      Shader shader(o.paint, state().transform);
-      IRect r = px.intersected(state().clip);
-      for (int y = r.top; y < r.bottom; ++y) blitSpan(shader, y, r.left, r.width(), 255);
+      Shader shader(o.paint, _state().transform);
+      IRect r = px.intersected(_state().clip);
+      for (int y = r.top; y < r.bottom; ++y) _blitSpan(shader, y, r.left, r.width(), 255);
       return;
     }
     Path path;
     path.addRect(o.rect);
-    fill(path, o.paint);
+    _fill(path, o.paint);
   }
-  void apply(const op::FillRoundedRect& o) {
-    if (o.rect.rect.isEmpty() || culled(o)) return;
+  void _apply(const op::FillRoundedRect& o) {
+    if (o.rect.rect.isEmpty() || _culled(o)) return;
     Path path;
     path.addRoundedRect(o.rect);
-    fill(path, o.paint);
+    _fill(path, o.paint);
   }
-  void apply(const op::FillOval& o) {
-    if (o.bounds.isEmpty() || culled(o)) return;
+  void _apply(const op::FillOval& o) {
+    if (o.bounds.isEmpty() || _culled(o)) return;
     Path path;
     path.addOval(o.bounds);
-    fill(path, o.paint);
+    _fill(path, o.paint);
   }
-  void apply(const op::FillPath& o) {
-    if (culled(o)) return;
-    fill(*o.path, o.paint);
+  void _apply(const op::FillPath& o) {
+    if (_culled(o)) return;
+    _fill(*o.path, o.paint);
   }
-  void apply(const op::Border& o) {
-    if (o.rect.rect.isEmpty() || culled(o)) return;
+  void _apply(const op::Border& o) {
+    if (o.rect.rect.isEmpty() || _culled(o)) return;
     RoundedRect outer = o.rect.normalized();
     float w = o.width;
     if (!(w > 0)) return;
@@ -216,17 +216,17 @@ class Replay {
       path.addRoundedRect(outer.inset(w));
       path.setFillRule(FillRule::kEvenOdd);
     }
-    fill(path, o.paint);
+    _fill(path, o.paint);
   }
-  void apply(const op::Glyphs& o) {
-    if (culled(o) || !o.run->font) return;
+  void _apply(const op::Glyphs& o) {
+    if (_culled(o) || !o.run->font) return;
     const GlyphRun& run = *o.run;
-    const Transform& t = state().transform;
+    const Transform& t = _state().transform;
     float sizePx = run.size * t.sy;
     // Beyond this a glyph is a shape, not text; the cache would only fill up.
     if (!(sizePx > 0) || sizePx > 2048) return;
     Shader shader(o.paint, t);
-    const IRect& clip = state().clip;
+    const IRect& clip = _state().clip;
     size_t n = std::min(run.glyphs.size(), run.positions.size());
     for (size_t i = 0; i < n; ++i) {
       Point p = t.map(o.origin + run.positions[i]);
@@ -248,38 +248,38 @@ class Replay {
       for (int y = r.top; y < r.bottom; ++y) {
         const uint8_t* cov =
             g.coverage.data() + static_cast<size_t>(y - box.top) * g.width + (r.left - box.left);
-        blitCoverage(shader, y, r.left, r.width(), cov);
+        _blitCoverage(shader, y, r.left, r.width(), cov);
       }
     }
   }
 
   template <typename Op>
-  bool culled(const Op& o) {
-    return !deviceBounds(localBounds(o), state().transform).intersects(state().clip);
+  bool _culled(const Op& o) {
+    return !deviceBounds(localBounds(o), _state().transform).intersects(_state().clip);
   }
 
-  void fill(const Path& path, const Paint& paint) {
-    const State& s = state();
+  void _fill(const Path& path, const Paint& paint) {
+    const State& s = _state();
     if (s.clip.isEmpty()) return;
     Shader shader(paint, s.transform);
-    rasterizer_.reset(s.clip);
-    rasterizer_.addPath(path.transformed(s.transform));
-    rasterizer_.sweep(path.fillRule(), [&](int y, std::span<const CoverageSpan> spans) {
-      for (const CoverageSpan& sp : spans) blitSpan(shader, y, sp.x, sp.length, sp.coverage);
+    _rasterizer.reset(s.clip);
+    _rasterizer.addPath(path.transformed(s.transform));
+    _rasterizer.sweep(path.fillRule(), [&](int y, std::span<const CoverageSpan> spans) {
+      for (const CoverageSpan& sp : spans) _blitSpan(shader, y, sp.x, sp.length, sp.coverage);
     });
   }
 
   // The pixels of device row y in whatever is drawn into now (the innermost layer or the frame).
-  uint32_t* targetRow(int y, int x) {
-    if (layers_.empty()) return framebuffer_.row(y) + x;
-    Layer& l = layers_.back();
+  uint32_t* _targetRow(int y, int x) {
+    if (_layers.empty()) return _framebuffer.row(y) + x;
+    Layer& l = _layers.back();
     return l.pixels.row(y - l.bounds.top) + (x - l.bounds.left);
   }
 
-  void blitSpan(const Shader& shader, int y, int x, int len, uint8_t cov) {
+  void _blitSpan(const Shader& shader, int y, int x, int len, uint8_t cov) {
     if (len <= 0) return;
-    uint32_t* d = targetRow(y, x);
-    const uint8_t* m = state().mask ? state().mask->at(x, y) : nullptr;
+    uint32_t* d = _targetRow(y, x);
+    const uint8_t* m = _state().mask ? _state().mask->at(x, y) : nullptr;
     if (!shader.isGradient()) {
       uint32_t s = cov == 255 ? shader.solid() : scalePixel(shader.solid(), cov);
       if (m) {
@@ -300,9 +300,9 @@ class Replay {
     }
   }
 
-  void blitCoverage(const Shader& shader, int y, int x, int len, const uint8_t* cov) {
-    uint32_t* d = targetRow(y, x);
-    const uint8_t* m = state().mask ? state().mask->at(x, y) : nullptr;
+  void _blitCoverage(const Shader& shader, int y, int x, int len, const uint8_t* cov) {
+    uint32_t* d = _targetRow(y, x);
+    const uint8_t* m = _state().mask ? _state().mask->at(x, y) : nullptr;
     float base = shader.isGradient() ? shader.rowBase(y) : 0;
     for (int i = 0; i < len; ++i) {
       uint32_t k = m ? mul255(cov[i], m[i]) : cov[i];
@@ -312,45 +312,45 @@ class Replay {
     }
   }
 
-  void restore() {
-    State s = std::move(states_.back());
-    states_.pop_back();
+  void _restore() {
+    State s = std::move(_states.back());
+    _states.pop_back();
     if (!s.beganLayer) return;
-    Layer layer = std::move(layers_.back());
-    layers_.pop_back();
+    Layer layer = std::move(_layers.back());
+    _layers.pop_back();
     auto k = static_cast<uint32_t>(std::floor(layer.opacity * 255 + 0.5f));
     if (k == 0) return;
     for (int y = layer.bounds.top; y < layer.bounds.bottom; ++y) {
       const uint32_t* src = layer.pixels.row(y - layer.bounds.top);
-      uint32_t* d = targetRow(y, layer.bounds.left);
+      uint32_t* d = _targetRow(y, layer.bounds.left);
       for (int x = 0; x < layer.bounds.width(); ++x) {
         if (src[x]) d[x] = blendOver(k == 255 ? src[x] : scalePixel(src[x], k), d[x]);
       }
     }
   }
 
-  static State withoutLayer(const State& s) {
+  static State _withoutLayer(const State& s) {
     State copy = s;
     copy.beganLayer = false;
     return copy;
   }
 
-  static Rect clampRect(Rect r) {
+  static Rect _clampRect(Rect r) {
     constexpr float kLimit = 1 << 24;
     return {std::clamp(r.left, -kLimit, kLimit), std::clamp(r.top, -kLimit, kLimit),
             std::clamp(r.right, -kLimit, kLimit), std::clamp(r.bottom, -kLimit, kLimit)};
   }
 
-  Framebuffer& framebuffer_;
-  CoverageRasterizer& rasterizer_;
-  std::vector<State> states_;
-  std::vector<Layer> layers_;
+  Framebuffer& _framebuffer;
+  CoverageRasterizer& _rasterizer;
+  std::vector<State> _states;
+  std::vector<Layer> _layers;
 };
 
 }  // namespace
 
-void Renderer::paint(const DisplayList& list, Framebuffer& target, const IRect& clip) {
-  Replay replay(target, clip, rasterizer_);
+void Renderer::_paint(const DisplayList& list, Framebuffer& target, const IRect& clip) {
+  Replay replay(target, clip, _rasterizer);
   replay.run(list);
 }
 
@@ -366,7 +366,7 @@ void Renderer::render(const DisplayList& list, Framebuffer& target, Color backgr
     IRect clip = r.intersected(target.bounds());
     if (clip.isEmpty()) continue;
     target.fill(clip, clear);
-    paint(list, target, clip);
+    _paint(list, target, clip);
     target.addDamage(clip);
   }
 }

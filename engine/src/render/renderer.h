@@ -20,9 +20,9 @@ class Renderer {
               std::span<const IRect> damage);
 
  private:
-  void paint(const DisplayList& list, Framebuffer& target, const IRect& clip);
+  void _paint(const DisplayList& list, Framebuffer& target, const IRect& clip);
 
-  CoverageRasterizer rasterizer_;
+  CoverageRasterizer _rasterizer;
 };
 
 }  // namespace engine

@@ -20,13 +20,13 @@ class AppLibrary {
   AppLibrary(const AppLibrary&) = delete;
   AppLibrary& operator=(const AppLibrary&) = delete;
 
-  EngineAppEntry entry() const { return entry_; }
+  EngineAppEntry entry() const { return _entry; }
 
  private:
-  AppLibrary(void* handle, EngineAppEntry entryFunction) : handle_(handle), entry_(entryFunction) {}
+  AppLibrary(void* handle, EngineAppEntry entryFunction) : _handle(handle), _entry(entryFunction) {}
 
-  void* handle_;
-  EngineAppEntry entry_;
+  void* _handle;
+  EngineAppEntry _entry;
 };
 
 }  // namespace engine

@@ -6,20 +6,20 @@ namespace engine {
 
 void ChannelRegistry::setHandler(const std::string& channel, Handler handler) {
   if (handler) {
-    handlers_[channel] = std::move(handler);
+    _handlers[channel] = std::move(handler);
   } else {
-    handlers_.erase(channel);
+    _handlers.erase(channel);
   }
 }
 
 bool ChannelRegistry::hasHandler(const std::string& channel) const {
-  return handlers_.count(channel) != 0;
+  return _handlers.count(channel) != 0;
 }
 
 void ChannelRegistry::invoke(const std::string& channel, const std::string& method,
                              const std::string& arguments, Reply reply) const {
-  auto it = handlers_.find(channel);
-  if (it == handlers_.end()) {
+  auto it = _handlers.find(channel);
+  if (it == _handlers.end()) {
     reply(Result::error("no handler on channel " + channel));
     return;
   }

@@ -30,7 +30,7 @@ class ChannelRegistry {
               Reply reply) const;
 
  private:
-  std::unordered_map<std::string, Handler> handlers_;
+  std::unordered_map<std::string, Handler> _handlers;
 };
 
 }  // namespace engine

@@ -24,11 +24,11 @@ class SystemClock final : public Clock {
 
 class FakeClock final : public Clock {
  public:
-  int64_t nowMicros() const override { return now_; }
-  void advance(int64_t micros) { now_ += micros; }
+  int64_t nowMicros() const override { return _now; }
+  void advance(int64_t micros) { _now += micros; }
 
  private:
-  int64_t now_ = 1'000'000;
+  int64_t _now = 1'000'000;
 };
 
 }  // namespace engine

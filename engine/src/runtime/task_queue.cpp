@@ -7,9 +7,9 @@ namespace engine {
 void TaskQueue::post(Task task) {
   std::function<void()> wake;
   {
-    std::lock_guard lock(mutex_);
-    posted_.push_back(std::move(task));
-    wake = wake_;
+    std::lock_guard lock(_mutex);
+    _posted.push_back(std::move(task));
+    wake = _wake;
   }
   if (wake) wake();
 }
@@ -18,25 +18,25 @@ TaskQueue::TimerId TaskQueue::startTimer(int64_t delayMicros, Task task) {
   std::function<void()> wake;
   TimerId id;
   {
-    std::lock_guard lock(mutex_);
-    id = nextTimerId_++;
-    const int64_t deadline = clock_.nowMicros() + std::max<int64_t>(0, delayMicros);
-    timers_.emplace(std::pair(deadline, id), std::move(task));
-    deadlines_.emplace(id, deadline);
+    std::lock_guard lock(_mutex);
+    id = _nextTimerId++;
+    const int64_t deadline = _clock.nowMicros() + std::max<int64_t>(0, delayMicros);
+    _timers.emplace(std::pair(deadline, id), std::move(task));
+    _deadlines.emplace(id, deadline);
     // A loop asleep until a later deadline (or none) must look again.
-    if (timers_.begin()->first.second == id) wake = wake_;
+    if (_timers.begin()->first.second == id) wake = _wake;
   }
   if (wake) wake();
   return id;
 }
 
 void TaskQueue::cancelTimer(TimerId id) {
-  std::lock_guard lock(mutex_);
-  dueIds_.erase(id);
-  auto it = deadlines_.find(id);
-  if (it == deadlines_.end()) return;
-  timers_.erase(std::pair(it->second, id));
-  deadlines_.erase(it);
+  std::lock_guard lock(_mutex);
+  _dueIds.erase(id);
+  auto it = _deadlines.find(id);
+  if (it == _deadlines.end()) return;
+  _timers.erase(std::pair(it->second, id));
+  _deadlines.erase(it);
 }
 
 int TaskQueue::runDue() {
@@ -45,8 +45,8 @@ int TaskQueue::runDue() {
   for (int round = 0; round < 16; ++round) {
     std::vector<Task> batch;
     {
-      std::lock_guard lock(mutex_);
-      batch.swap(posted_);
+      std::lock_guard lock(_mutex);
+      batch.swap(_posted);
     }
     if (batch.empty()) break;
     for (auto& task : batch) {
@@ -58,21 +58,21 @@ int TaskQueue::runDue() {
   // does not keep this call going; one cancelled by an earlier one in the batch does not run.
   std::vector<std::pair<TimerId, Task>> due;
   {
-    std::lock_guard lock(mutex_);
-    const int64_t now = clock_.nowMicros();
-    while (!timers_.empty() && timers_.begin()->first.first <= now) {
-      auto first = timers_.begin();
+    std::lock_guard lock(_mutex);
+    const int64_t now = _clock.nowMicros();
+    while (!_timers.empty() && _timers.begin()->first.first <= now) {
+      auto first = _timers.begin();
       const TimerId id = first->first.second;
-      deadlines_.erase(id);
-      dueIds_.insert(id);
+      _deadlines.erase(id);
+      _dueIds.insert(id);
       due.emplace_back(id, std::move(first->second));
-      timers_.erase(first);
+      _timers.erase(first);
     }
   }
   for (auto& [id, task] : due) {
     {
-      std::lock_guard lock(mutex_);
-      if (dueIds_.erase(id) == 0) continue;
+      std::lock_guard lock(_mutex);
+      if (_dueIds.erase(id) == 0) continue;
     }
     task();
     ++ran;
@@ -81,20 +81,20 @@ int TaskQueue::runDue() {
 }
 
 std::optional<int64_t> TaskQueue::nextDeadlineMicros() const {
-  std::lock_guard lock(mutex_);
-  if (!posted_.empty()) return clock_.nowMicros();
-  if (timers_.empty()) return std::nullopt;
-  return timers_.begin()->first.first;
+  std::lock_guard lock(_mutex);
+  if (!_posted.empty()) return _clock.nowMicros();
+  if (_timers.empty()) return std::nullopt;
+  return _timers.begin()->first.first;
 }
 
 bool TaskQueue::hasPostedTasks() const {
-  std::lock_guard lock(mutex_);
-  return !posted_.empty();
+  std::lock_guard lock(_mutex);
+  return !_posted.empty();
 }
 
 void TaskQueue::setWakeHook(std::function<void()> wake) {
-  std::lock_guard lock(mutex_);
-  wake_ = std::move(wake);
+  std::lock_guard lock(_mutex);
+  _wake = std::move(wake);
 }
 
 }  // namespace engine

@@ -20,7 +20,7 @@ class TaskQueue {
   using Task = std::function<void()>;
   using TimerId = uint64_t;
 
-  explicit TaskQueue(const Clock& clock) : clock_(clock) {}
+  explicit TaskQueue(const Clock& clock) : _clock(clock) {}
 
   // Any thread. Calls the wake-up hook so a sleeping loop notices.
   void post(Task task);
@@ -42,18 +42,18 @@ class TaskQueue {
   // the earliest, to wake the platform loop.
   void setWakeHook(std::function<void()> wake);
 
-  const Clock& clock() const { return clock_; }
+  const Clock& clock() const { return _clock; }
 
  private:
-  const Clock& clock_;
-  mutable std::mutex mutex_;
-  std::vector<Task> posted_;
-  std::function<void()> wake_;
+  const Clock& _clock;
+  mutable std::mutex _mutex;
+  std::vector<Task> _posted;
+  std::function<void()> _wake;
   // Ordered by deadline, then by start order, so equal deadlines fire in the order they were set.
-  std::map<std::pair<int64_t, TimerId>, Task> timers_;
-  std::map<TimerId, int64_t> deadlines_;
-  std::set<TimerId> dueIds_;  // taken for the running batch, not yet run
-  TimerId nextTimerId_ = 1;
+  std::map<std::pair<int64_t, TimerId>, Task> _timers;
+  std::map<TimerId, int64_t> _deadlines;
+  std::set<TimerId> _dueIds;  // taken for the running batch, not yet run
+  TimerId _nextTimerId = 1;
 };
 
 }  // namespace engine

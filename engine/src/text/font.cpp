@@ -14,11 +14,11 @@
 namespace engine {
 
 FreeTypeLibrary::FreeTypeLibrary() {
-  if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+  if (FT_Init_FreeType(&_library) != 0) _library = nullptr;
 }
 
 FreeTypeLibrary::~FreeTypeLibrary() {
-  if (library_) FT_Done_FreeType(library_);
+  if (_library) FT_Done_FreeType(_library);
 }
 
 namespace {
@@ -58,31 +58,31 @@ std::shared_ptr<Font> Font::open(std::shared_ptr<FreeTypeLibrary> library, const
     return nullptr;
   }
   std::shared_ptr<Font> font(new Font());
-  font->library_ = std::move(library);
-  font->info_ = info;
-  font->syntheticBold_ = syntheticBold;
-  font->stream_ = std::move(stream);
-  font->face_ = face;
-  font->unitsPerEm_ = face->units_per_EM;
+  font->_library = std::move(library);
+  font->_info = info;
+  font->_syntheticBold = syntheticBold;
+  font->_stream = std::move(stream);
+  font->_face = face;
+  font->_unitsPerEm = face->units_per_EM;
   float em = face->units_per_EM;
-  font->ascent_ = static_cast<float>(face->ascender) / em;
-  font->descent_ = static_cast<float>(-face->descender) / em;
-  font->lineGap_ =
+  font->_ascent = static_cast<float>(face->ascender) / em;
+  font->_descent = static_cast<float>(-face->descender) / em;
+  font->_lineGap =
       std::max(0.f, static_cast<float>(face->height - face->ascender + face->descender) / em);
 
   hb_face_t* hbFace = hb_face_create_for_tables(&referenceTable, face, nullptr);
   hb_face_set_index(hbFace, static_cast<unsigned>(info.index));
   hb_face_set_upem(hbFace, face->units_per_EM);
-  font->hbFont_ = hb_font_create(hbFace);
+  font->_hbFont = hb_font_create(hbFace);
   hb_face_destroy(hbFace);
-  hb_ot_font_set_funcs(font->hbFont_);
-  hb_font_set_scale(font->hbFont_, face->units_per_EM, face->units_per_EM);
+  hb_ot_font_set_funcs(font->_hbFont);
+  hb_font_set_scale(font->_hbFont, face->units_per_EM, face->units_per_EM);
   return font;
 }
 
 Font::~Font() {
-  if (hbFont_) hb_font_destroy(hbFont_);
-  if (face_) FT_Done_Face(face_);
+  if (_hbFont) hb_font_destroy(_hbFont);
+  if (_face) FT_Done_Face(_face);
 }
 
 std::vector<FontFaceInfo> Font::describeFile(const FreeTypeLibrary& library,
@@ -119,26 +119,26 @@ std::vector<FontFaceInfo> Font::describeFile(const FreeTypeLibrary& library,
   return out;
 }
 
-uint32_t Font::glyphIndex(char32_t cp) const { return FT_Get_Char_Index(face_, cp); }
+uint32_t Font::glyphIndex(char32_t cp) const { return FT_Get_Char_Index(_face, cp); }
 
 const GlyphMask& Font::glyphMask(uint32_t glyph, float sizePx, int subpixel) const {
   long size = std::lround(sizePx * 64);
   subpixel &= 3;
   uint64_t key = (uint64_t{glyph} << 32) | (static_cast<uint64_t>(size & 0x3FFFFFFF) << 2) |
                  static_cast<uint64_t>(subpixel);
-  auto found = cache_.find(key);
-  if (found != cache_.end()) return found->second;
-  if (cache_.size() >= kCacheLimit) cache_.clear();
-  GlyphMask& mask = cache_[key];
+  auto found = _cache.find(key);
+  if (found != _cache.end()) return found->second;
+  if (_cache.size() >= kCacheLimit) _cache.clear();
+  GlyphMask& mask = _cache[key];
   if (size <= 0) return mask;
-  if (size != currentSize_) {
-    if (FT_Set_Char_Size(face_, 0, size, 72, 72) != 0) return mask;
-    currentSize_ = size;
+  if (size != _currentSize) {
+    if (FT_Set_Char_Size(_face, 0, size, 72, 72) != 0) return mask;
+    _currentSize = size;
   }
-  if (FT_Load_Glyph(face_, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return mask;
-  FT_GlyphSlot slot = face_->glyph;
+  if (FT_Load_Glyph(_face, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return mask;
+  FT_GlyphSlot slot = _face->glyph;
   if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return mask;
-  if (syntheticBold_) {
+  if (_syntheticBold) {
     FT_Pos strength = std::lround(sizePx * kEmbolden * 64);
     FT_Outline_EmboldenXY(&slot->outline, strength, strength);
   }

@@ -23,10 +23,10 @@ class FreeTypeLibrary {
   ~FreeTypeLibrary();
   FreeTypeLibrary(const FreeTypeLibrary&) = delete;
   FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
-  FT_LibraryRec_* handle() const { return library_; }
+  FT_LibraryRec_* handle() const { return _library; }
 
  private:
-  FT_LibraryRec_* library_ = nullptr;
+  FT_LibraryRec_* _library = nullptr;
 };
 
 // One face of a font file: glyphs through FreeType (grey-scale, light hinting), shaping data for
@@ -46,21 +46,21 @@ class Font : public GlyphSource {
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  const FontFaceInfo& info() const { return info_; }
-  bool syntheticBold() const { return syntheticBold_; }
+  const FontFaceInfo& info() const { return _info; }
+  bool syntheticBold() const { return _syntheticBold; }
   uint32_t glyphIndex(char32_t cp) const;
   bool hasGlyph(char32_t cp) const { return glyphIndex(cp) != 0; }
 
   // Vertical metrics as fractions of the em, descent positive downward.
-  float ascent() const { return ascent_; }
-  float descent() const { return descent_; }
-  float lineGap() const { return lineGap_; }
-  int unitsPerEm() const { return unitsPerEm_; }
+  float ascent() const { return _ascent; }
+  float descent() const { return _descent; }
+  float lineGap() const { return _lineGap; }
+  int unitsPerEm() const { return _unitsPerEm; }
   // Extra advance of each glyph, in ems, when the outlines are thickened.
-  float emboldenAdvance() const { return syntheticBold_ ? kEmbolden : 0.f; }
+  float emboldenAdvance() const { return _syntheticBold ? kEmbolden : 0.f; }
 
   // For shaping, in font units.
-  hb_font_t* harfBuzzFont() const { return hbFont_; }
+  hb_font_t* harfBuzzFont() const { return _hbFont; }
 
   const GlyphMask& glyphMask(uint32_t glyph, float sizePx, int subpixel) const override;
 
@@ -69,17 +69,17 @@ class Font : public GlyphSource {
 
   Font() = default;
 
-  std::shared_ptr<FreeTypeLibrary> library_;
-  FontFaceInfo info_;
-  bool syntheticBold_ = false;
-  std::unique_ptr<FontStream> stream_;
-  FT_FaceRec_* face_ = nullptr;
-  hb_font_t* hbFont_ = nullptr;
-  float ascent_ = 0, descent_ = 0, lineGap_ = 0;
-  int unitsPerEm_ = 1000;
+  std::shared_ptr<FreeTypeLibrary> _library;
+  FontFaceInfo _info;
+  bool _syntheticBold = false;
+  std::unique_ptr<FontStream> _stream;
+  FT_FaceRec_* _face = nullptr;
+  hb_font_t* _hbFont = nullptr;
+  float _ascent = 0, _descent = 0, _lineGap = 0;
+  int _unitsPerEm = 1000;
 
-  mutable long currentSize_ = 0;  // 26.6 pixels
-  mutable std::unordered_map<uint64_t, GlyphMask> cache_;
+  mutable long _currentSize = 0;  // 26.6 pixels
+  mutable std::unordered_map<uint64_t, GlyphMask> _cache;
 };
 
 }  // namespace engine

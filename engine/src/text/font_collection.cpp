@@ -20,34 +20,35 @@ FontCollection::FontCollection(const EngineData& data)
     : FontCollection(data, createSystemFontSource(data)) {}
 
 FontCollection::FontCollection(const EngineData& data, std::unique_ptr<FontSource> source)
-    : data_(data), source_(std::move(source)), library_(std::make_shared<FreeTypeLibrary>()) {}
+    : _data(data), _source(std::move(source)), _library(std::make_shared<FreeTypeLibrary>()) {}
 
 FontCollection::~FontCollection() = default;
 
-std::shared_ptr<Font> FontCollection::open(const FontFaceInfo& info, int requestedWeight) {
+std::shared_ptr<Font> FontCollection::_open(const FontFaceInfo& info, int requestedWeight) {
   // A bold request that only finds a regular face gets thickened outlines.
   bool synthetic = requestedWeight >= 600 && info.weight < 600;
   auto key = std::make_tuple(info.path, info.index, synthetic);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  std::shared_ptr<Font> font = Font::open(library_, info, synthetic);
-  fonts_.emplace(key, font);
+  auto it = _fonts.find(key);
+  if (it != _fonts.end()) return it->second;
+  std::shared_ptr<Font> font = Font::open(_library, info, synthetic);
+  _fonts.emplace(key, font);
   return font;
 }
 
-std::shared_ptr<Font> FontCollection::familyFont(const std::string& family, int weight) {
+std::shared_ptr<Font> FontCollection::_familyFont(const std::string& family, int weight) {
   auto key = std::make_pair(family, weight);
-  auto it = families_.find(key);
-  if (it != families_.end()) return it->second;
+  auto it = _families.find(key);
+  if (it != _families.end()) return it->second;
   std::shared_ptr<Font> font;
-  if (std::optional<FontFaceInfo> info = source_->match(family, weight)) font = open(*info, weight);
-  families_.emplace(key, font);
+  if (std::optional<FontFaceInfo> info = _source->match(family, weight))
+    font = _open(*info, weight);
+  _families.emplace(key, font);
   return font;
 }
 
 std::shared_ptr<Font> FontCollection::primaryFont(const std::string& family, int weight) {
-  if (std::shared_ptr<Font> font = familyFont(family, weight)) return font;
-  if (family != "sans-serif") return familyFont("sans-serif", weight);
+  if (std::shared_ptr<Font> font = _familyFont(family, weight)) return font;
+  if (family != "sans-serif") return _familyFont("sans-serif", weight);
   return nullptr;
 }
 
@@ -55,8 +56,8 @@ std::shared_ptr<Font> FontCollection::fontFor(char32_t cp, const std::string& fa
                                               Script script, const std::string& language) {
   std::string lang = primaryLanguage(language);
   auto key = std::make_tuple(cp, family, weight, script, lang);
-  auto it = choices_.find(key);
-  if (it != choices_.end()) return it->second;
+  auto it = _choices.find(key);
+  if (it != _choices.end()) return it->second;
 
   std::shared_ptr<Font> chosen;
   std::shared_ptr<Font> primary = primaryFont(family, weight);
@@ -66,8 +67,8 @@ std::shared_ptr<Font> FontCollection::fontFor(char32_t cp, const std::string& fa
   if (!lang.empty()) withLanguage.append(code).append("-").append(lang);
   for (const std::string& listKey : {withLanguage, code, std::string("any")}) {
     if (chosen || listKey.empty()) continue;
-    for (const std::string& name : data_.fallbackList(listKey)) {
-      std::shared_ptr<Font> font = familyFont(name, weight);
+    for (const std::string& name : _data.fallbackList(listKey)) {
+      std::shared_ptr<Font> font = _familyFont(name, weight);
       if (font && font->hasGlyph(cp)) {
         chosen = font;
         break;
@@ -75,12 +76,12 @@ std::shared_ptr<Font> FontCollection::fontFor(char32_t cp, const std::string& fa
     }
   }
   if (!chosen) {
-    if (std::optional<FontFaceInfo> info = source_->matchCodepoint(cp, weight, lang)) {
-      std::shared_ptr<Font> font = open(*info, weight);
+    if (std::optional<FontFaceInfo> info = _source->matchCodepoint(cp, weight, lang)) {
+      std::shared_ptr<Font> font = _open(*info, weight);
       if (font && font->hasGlyph(cp)) chosen = font;
     }
   }
-  choices_.emplace(key, chosen);
+  _choices.emplace(key, chosen);
   return chosen;
 }
 

@@ -38,16 +38,16 @@ class FontCollection {
                                 const std::string& language);
 
  private:
-  std::shared_ptr<Font> familyFont(const std::string& family, int weight);
-  std::shared_ptr<Font> open(const FontFaceInfo& info, int requestedWeight);
+  std::shared_ptr<Font> _familyFont(const std::string& family, int weight);
+  std::shared_ptr<Font> _open(const FontFaceInfo& info, int requestedWeight);
 
-  EngineData data_;
-  std::unique_ptr<FontSource> source_;
-  std::shared_ptr<FreeTypeLibrary> library_;
-  std::map<std::tuple<std::string, int, bool>, std::shared_ptr<Font>> fonts_;
-  std::map<std::pair<std::string, int>, std::shared_ptr<Font>> families_;
+  EngineData _data;
+  std::unique_ptr<FontSource> _source;
+  std::shared_ptr<FreeTypeLibrary> _library;
+  std::map<std::tuple<std::string, int, bool>, std::shared_ptr<Font>> _fonts;
+  std::map<std::pair<std::string, int>, std::shared_ptr<Font>> _families;
   std::map<std::tuple<char32_t, std::string, int, Script, std::string>, std::shared_ptr<Font>>
-      choices_;
+      _choices;
 };
 
 }  // namespace engine

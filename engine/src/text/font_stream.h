@@ -18,15 +18,15 @@ class FontStream {
   FontStream& operator=(const FontStream&) = delete;
 
   // For FT_Open_Args; lives as long as this object.
-  FT_StreamRec_* record() { return record_.get(); }
+  FT_StreamRec_* record() { return _record.get(); }
 
  private:
   FontStream() = default;
-  static unsigned long read(FT_StreamRec_* stream, unsigned long offset, unsigned char* buffer,
-                            unsigned long count);
+  static unsigned long _read(FT_StreamRec_* stream, unsigned long offset, unsigned char* buffer,
+                             unsigned long count);
 
-  std::FILE* file_ = nullptr;
-  std::unique_ptr<FT_StreamRec_> record_;
+  std::FILE* _file = nullptr;
+  std::unique_ptr<FT_StreamRec_> _record;
 };
 
 }  // namespace engine

@@ -46,22 +46,22 @@ int nearestWeight(const std::vector<FontFaceInfo>& faces, int weight) {
 
 IndexedFontSource::IndexedFontSource(const EngineData& data,
                                      std::function<std::vector<std::string>()> listFiles)
-    : data_(data),
-      listFiles_(std::move(listFiles)),
-      library_(std::make_shared<FreeTypeLibrary>()) {}
+    : _data(data),
+      _listFiles(std::move(listFiles)),
+      _library(std::make_shared<FreeTypeLibrary>()) {}
 
-void IndexedFontSource::ensureIndexed() {
-  if (indexed_) return;
-  indexed_ = true;
-  for (const std::string& path : listFiles_()) {
-    for (FontFaceInfo& info : Font::describeFile(*library_, path))
-      faces_.push_back(std::move(info));
+void IndexedFontSource::_ensureIndexed() {
+  if (_indexed) return;
+  _indexed = true;
+  for (const std::string& path : _listFiles()) {
+    for (FontFaceInfo& info : Font::describeFile(*_library, path))
+      _faces.push_back(std::move(info));
   }
 }
 
-std::optional<FontFaceInfo> IndexedFontSource::matchFamily(const std::string& family, int weight) {
+std::optional<FontFaceInfo> IndexedFontSource::_matchFamily(const std::string& family, int weight) {
   std::vector<FontFaceInfo> candidates;
-  for (const FontFaceInfo& f : faces_) {
+  for (const FontFaceInfo& f : _faces) {
     if (sameName(f.family, family)) candidates.push_back(f);
   }
   int i = nearestWeight(candidates, weight);
@@ -70,29 +70,29 @@ std::optional<FontFaceInfo> IndexedFontSource::matchFamily(const std::string& fa
 }
 
 std::optional<FontFaceInfo> IndexedFontSource::match(const std::string& family, int weight) {
-  ensureIndexed();
-  const std::vector<std::string>& generic = data_.familyList(family);
-  if (generic.empty()) return matchFamily(family, weight);
+  _ensureIndexed();
+  const std::vector<std::string>& generic = _data.familyList(family);
+  if (generic.empty()) return _matchFamily(family, weight);
   for (const std::string& name : generic) {
-    if (std::optional<FontFaceInfo> info = matchFamily(name, weight)) return info;
+    if (std::optional<FontFaceInfo> info = _matchFamily(name, weight)) return info;
   }
   return std::nullopt;
 }
 
 std::optional<FontFaceInfo> IndexedFontSource::matchCodepoint(char32_t cp, int weight,
                                                               const std::string&) {
-  ensureIndexed();
+  _ensureIndexed();
   // Rare (nothing on the fallback lists had it), so faces are simply tried in order: upright
   // ones at the nearest weight of each family.
   std::vector<FontFaceInfo> ordered;
-  for (const FontFaceInfo& f : faces_) {
+  for (const FontFaceInfo& f : _faces) {
     bool seen = false;
     for (const FontFaceInfo& o : ordered) seen |= sameName(o.family, f.family);
     if (seen) continue;
-    if (std::optional<FontFaceInfo> best = matchFamily(f.family, weight)) ordered.push_back(*best);
+    if (std::optional<FontFaceInfo> best = _matchFamily(f.family, weight)) ordered.push_back(*best);
   }
   for (const FontFaceInfo& f : ordered) {
-    std::shared_ptr<Font> font = Font::open(library_, f, false);
+    std::shared_ptr<Font> font = Font::open(_library, f, false);
     if (font && font->hasGlyph(cp)) return f;
   }
   return std::nullopt;

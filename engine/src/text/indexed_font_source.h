@@ -23,14 +23,14 @@ class IndexedFontSource final : public FontSource {
                                              const std::string& language) override;
 
  private:
-  void ensureIndexed();
-  std::optional<FontFaceInfo> matchFamily(const std::string& family, int weight);
+  void _ensureIndexed();
+  std::optional<FontFaceInfo> _matchFamily(const std::string& family, int weight);
 
-  EngineData data_;
-  std::function<std::vector<std::string>()> listFiles_;
-  std::shared_ptr<FreeTypeLibrary> library_;
-  bool indexed_ = false;
-  std::vector<FontFaceInfo> faces_;
+  EngineData _data;
+  std::function<std::vector<std::string>()> _listFiles;
+  std::shared_ptr<FreeTypeLibrary> _library;
+  bool _indexed = false;
+  std::vector<FontFaceInfo> _faces;
 };
 
 // Picks the face nearest to `weight` by the style-sheet rule: from 400 to 500 the weights up to

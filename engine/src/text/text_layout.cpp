@@ -85,29 +85,29 @@ std::vector<Script> resolveScripts(const std::vector<char32_t>& cps) {
 
 class Shaper {
  public:
-  Shaper() : buffer_(hb_buffer_create()) {}
-  ~Shaper() { hb_buffer_destroy(buffer_); }
+  Shaper() : _buffer(hb_buffer_create()) {}
+  ~Shaper() { hb_buffer_destroy(_buffer); }
   Shaper(const Shaper&) = delete;
   Shaper& operator=(const Shaper&) = delete;
 
   // Appends the glyphs of code points [start, end), all in `font`.
   void shape(const std::vector<char32_t>& cps, size_t start, size_t end, const Font& font,
              Script script, const std::string& language, float size, std::vector<Glyph>& out) {
-    hb_buffer_clear_contents(buffer_);
+    hb_buffer_clear_contents(_buffer);
     static_assert(sizeof(char32_t) == sizeof(uint32_t));
-    hb_buffer_add_utf32(buffer_, reinterpret_cast<const uint32_t*>(cps.data()),
+    hb_buffer_add_utf32(_buffer, reinterpret_cast<const uint32_t*>(cps.data()),
                         static_cast<int>(cps.size()), static_cast<unsigned>(start),
                         static_cast<int>(end - start));
-    hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
-    hb_buffer_set_script(buffer_, harfBuzzScript(script, cps[start]));
+    hb_buffer_set_direction(_buffer, HB_DIRECTION_LTR);
+    hb_buffer_set_script(_buffer, harfBuzzScript(script, cps[start]));
     if (!language.empty()) {
-      hb_buffer_set_language(buffer_, hb_language_from_string(language.c_str(), -1));
+      hb_buffer_set_language(_buffer, hb_language_from_string(language.c_str(), -1));
     }
-    hb_buffer_set_cluster_level(buffer_, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
-    hb_shape(font.harfBuzzFont(), buffer_, nullptr, 0);
+    hb_buffer_set_cluster_level(_buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+    hb_shape(font.harfBuzzFont(), _buffer, nullptr, 0);
     unsigned count = 0;
-    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
-    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, nullptr);
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(_buffer, &count);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(_buffer, nullptr);
     float scale = size / static_cast<float>(font.unitsPerEm());
     float extra = font.emboldenAdvance() * size;
     for (unsigned i = 0; i < count; ++i) {
@@ -128,7 +128,7 @@ class Shaper {
   }
 
  private:
-  hb_buffer_t* buffer_;
+  hb_buffer_t* _buffer;
 };
 
 }  // namespace
@@ -136,12 +136,12 @@ class Shaper {
 TextLayout::TextLayout(FontCollection& fonts, std::string_view utf8, const TextStyle& style,
                        const ParagraphStyle& paragraph) {
   DecodedText decoded = decodeUtf8(utf8);
-  text_ = std::move(decoded.text);
-  offsets_ = std::move(decoded.offsets);
+  _text = std::move(decoded.text);
+  _offsets = std::move(decoded.offsets);
   const std::vector<char32_t>& cps = decoded.codepoints;
   const size_t n = cps.size();
   float size = std::isfinite(style.size) && style.size > 0 ? std::min(style.size, 4096.f) : 0;
-  maxWidth_ = std::isnan(paragraph.maxWidth) ? 0 : std::max(0.f, paragraph.maxWidth);
+  _maxWidth = std::isnan(paragraph.maxWidth) ? 0 : std::max(0.f, paragraph.maxWidth);
 
   std::shared_ptr<Font> primary = fonts.primaryFont(style.family, style.weight);
   std::vector<Script> scripts = resolveScripts(cps);
@@ -166,7 +166,7 @@ TextLayout::TextLayout(FontCollection& fonts, std::string_view utf8, const TextS
                     ? primary
                     : fonts.fontFor(c, style.family, style.weight, scripts[i], style.language);
     if (!fontOf[i]) {
-      if (!isControl(c)) ++missing_;
+      if (!isControl(c)) ++_missing;
       fontOf[i] = primary;
     }
   }
@@ -196,13 +196,13 @@ TextLayout::TextLayout(FontCollection& fonts, std::string_view utf8, const TextS
 
   // Per code point: advance sums and cluster starts (caret stops and the only break places).
   std::vector<float> advance(n, 0);
-  caretStop_.assign(n + 1, false);
-  caretStop_[n] = true;
+  _caretStop.assign(n + 1, false);
+  _caretStop[n] = true;
   std::vector<size_t> firstGlyph(n + 1, glyphs.size());
   for (size_t g = glyphs.size(); g-- > 0;) {
     uint32_t c = glyphs[g].cluster;
     advance[c] += glyphs[g].advance;
-    caretStop_[c] = true;
+    _caretStop[c] = true;
   }
   {
     size_t g = 0;
@@ -211,76 +211,76 @@ TextLayout::TextLayout(FontCollection& fonts, std::string_view utf8, const TextS
       firstGlyph[i] = g;
     }
   }
-  if (glyphs.empty()) std::fill(caretStop_.begin(), caretStop_.end(), true);
-  prefix_.assign(n + 1, 0);
-  for (size_t i = 0; i < n; ++i) prefix_[i + 1] = prefix_[i] + advance[i];
+  if (glyphs.empty()) std::fill(_caretStop.begin(), _caretStop.end(), true);
+  _prefix.assign(n + 1, 0);
+  for (size_t i = 0; i < n; ++i) _prefix[i + 1] = _prefix[i] + advance[i];
 
   auto trimmedEnd = [&](size_t s, size_t e) {
     while (e > s && isTrailingSpace(cps[e - 1])) --e;
     return e;
   };
-  auto widthOf = [&](size_t s, size_t e) { return prefix_[trimmedEnd(s, e)] - prefix_[s]; };
+  auto widthOf = [&](size_t s, size_t e) { return _prefix[trimmedEnd(s, e)] - _prefix[s]; };
 
   // Greedy line filling: the furthest break that fits; a word longer than the line is cut
   // between clusters where the width runs out.
   std::vector<Break> breaks = findLineBreaks(cps);
   for (size_t i = 0; i < n; ++i) {
-    if (!caretStop_[i] && breaks[i] == Break::kAllowed) breaks[i] = Break::kNone;
+    if (!_caretStop[i] && breaks[i] == Break::kAllowed) breaks[i] = Break::kNone;
   }
   {
     size_t pieceStart = 0;
     size_t lineStart = 0;
     for (size_t j = 1; j <= n; ++j) {
       if (breaks[j] == Break::kNone) continue;
-      minIntrinsic_ = std::max(minIntrinsic_, widthOf(pieceStart, j));
+      _minIntrinsic = std::max(_minIntrinsic, widthOf(pieceStart, j));
       pieceStart = j;
       if (breaks[j] == Break::kMandatory) {
-        maxIntrinsic_ = std::max(maxIntrinsic_, widthOf(lineStart, j));
+        _maxIntrinsic = std::max(_maxIntrinsic, widthOf(lineStart, j));
         lineStart = j;
       }
     }
   }
   size_t s = 0;
-  if (n == 0) lineRanges_.push_back({0, 0, 0, 0});
+  if (n == 0) _lineRanges.push_back({0, 0, 0, 0});
   while (s < n) {
     size_t best = 0;
     for (size_t j = s + 1; j <= n; ++j) {
       if (breaks[j] == Break::kNone) continue;
-      if (widthOf(s, j) > maxWidth_ + kSlack) break;
+      if (widthOf(s, j) > _maxWidth + kSlack) break;
       best = j;
       if (breaks[j] == Break::kMandatory) break;
     }
     if (best == 0) {
       size_t e = s + 1;  // at least one cluster, however wide
-      while (e < n && !caretStop_[e]) ++e;
+      while (e < n && !_caretStop[e]) ++e;
       for (size_t k = e + 1; k <= n; ++k) {
-        if (!caretStop_[k]) continue;
-        if (widthOf(s, k) > maxWidth_ + kSlack) break;
+        if (!_caretStop[k]) continue;
+        if (widthOf(s, k) > _maxWidth + kSlack) break;
         e = k;
         if (breaks[k] == Break::kMandatory) break;
       }
       // Not right before a character that may not start a line, if the line can spare it.
       size_t first = s + 1;
-      while (first < n && !caretStop_[first]) ++first;
+      while (first < n && !_caretStop[first]) ++first;
       size_t back = e;
       while (back > first && back < n && !mayStartLine(cps[back])) {
         --back;
-        while (back > first && !caretStop_[back]) --back;
+        while (back > first && !_caretStop[back]) --back;
       }
       if (back < n && mayStartLine(cps[back])) e = back;
       best = e;
     }
-    lineRanges_.push_back(
+    _lineRanges.push_back(
         {static_cast<uint32_t>(s), static_cast<uint32_t>(best), static_cast<uint32_t>(best), 0});
     s = best;
   }
 
   // The ellipsis goes in the font of the last character kept, or wherever it can be found.
   std::vector<Glyph> ellipsis;
-  if (paragraph.maxLines > 0 && lineRanges_.size() > static_cast<size_t>(paragraph.maxLines)) {
-    lineRanges_.resize(static_cast<size_t>(paragraph.maxLines));
-    truncated_ = true;
-    Line& last = lineRanges_.back();
+  if (paragraph.maxLines > 0 && _lineRanges.size() > static_cast<size_t>(paragraph.maxLines)) {
+    _lineRanges.resize(static_cast<size_t>(paragraph.maxLines));
+    _truncated = true;
+    Line& last = _lineRanges.back();
     if (paragraph.ellipsis && size > 0) {
       std::shared_ptr<Font> font = last.end > last.start ? fontOf[last.end - 1] : primary;
       if (!font || !font->hasGlyph(kEllipsis)) {
@@ -296,8 +296,8 @@ TextLayout::TextLayout(FontCollection& fonts, std::string_view utf8, const TextS
       }
       uint32_t cut = static_cast<uint32_t>(trimmedEnd(last.start, last.end));
       while (cut > last.start &&
-             (!caretStop_[cut] ||
-              prefix_[cut] - prefix_[last.start] + last.ellipsisWidth > maxWidth_ + kSlack)) {
+             (!_caretStop[cut] ||
+              _prefix[cut] - _prefix[last.start] + last.ellipsisWidth > _maxWidth + kSlack)) {
         --cut;
       }
       last.visibleEnd = static_cast<uint32_t>(trimmedEnd(last.start, cut));
@@ -309,10 +309,10 @@ TextLayout::TextLayout(FontCollection& fonts, std::string_view utf8, const TextS
   float primaryDescent = primary ? primary->descent() * size : size * 0.2f;
   float primaryGap = primary ? primary->lineGap() * size : 0;
   float top = 0;
-  for (const Line& range : lineRanges_) {
+  for (const Line& range : _lineRanges) {
     LineMetrics m;
-    m.startOffset = offsets_[range.start];
-    m.endOffset = offsets_[range.end];
+    m.startOffset = _offsets[range.start];
+    m.endOffset = _offsets[range.end];
     m.width = widthOf(range.start, range.visibleEnd) + range.ellipsisWidth;
     m.ellipsis = range.ellipsisWidth > 0;
     float ascent = primaryAscent;
@@ -333,11 +333,11 @@ TextLayout::TextLayout(FontCollection& fonts, std::string_view utf8, const TextS
     m.ascent = ascent;
     m.descent = descent;
     top += m.height;
-    longestLine_ = std::max(longestLine_, m.width);
-    lines_.push_back(m);
+    _longestLine = std::max(_longestLine, m.width);
+    _lines.push_back(m);
   }
   float box = width();
-  for (LineMetrics& m : lines_) {
+  for (LineMetrics& m : _lines) {
     float room = box - m.width;
     m.left = paragraph.align == TextAlign::kCenter ? room / 2
              : paragraph.align == TextAlign::kEnd  ? room
@@ -345,9 +345,9 @@ TextLayout::TextLayout(FontCollection& fonts, std::string_view utf8, const TextS
   }
 
   // Glyph runs: one per font change within a line, positioned from the paragraph's top left.
-  for (size_t li = 0; li < lineRanges_.size(); ++li) {
-    const Line& range = lineRanges_[li];
-    const LineMetrics& m = lines_[li];
+  for (size_t li = 0; li < _lineRanges.size(); ++li) {
+    const Line& range = _lineRanges[li];
+    const LineMetrics& m = _lines[li];
     std::vector<Glyph> lineGlyphs(glyphs.begin() + static_cast<long>(firstGlyph[range.start]),
                                   glyphs.begin() + static_cast<long>(firstGlyph[range.visibleEnd]));
     size_t visible = lineGlyphs.size();
@@ -357,7 +357,7 @@ TextLayout::TextLayout(FontCollection& fonts, std::string_view utf8, const TextS
     std::shared_ptr<GlyphRun> run;
     const Font* runFont = nullptr;
     auto finish = [&] {
-      if (run && !run->glyphs.empty()) runs_.push_back(std::move(run));
+      if (run && !run->glyphs.empty()) _runs.push_back(std::move(run));
       run.reset();
     };
     for (const Glyph& g : lineGlyphs) {
@@ -389,80 +389,81 @@ TextLayout::TextLayout(FontCollection& fonts, std::string_view utf8, const TextS
   }
 }
 
-float TextLayout::width() const { return std::isfinite(maxWidth_) ? maxWidth_ : longestLine_; }
+float TextLayout::width() const { return std::isfinite(_maxWidth) ? _maxWidth : _longestLine; }
 
 float TextLayout::height() const {
-  return lines_.empty() ? 0 : lines_.back().top + lines_.back().height;
+  return _lines.empty() ? 0 : _lines.back().top + _lines.back().height;
 }
 
 void TextLayout::paint(DisplayList& list, Point origin, const Paint& paint) const {
-  for (const auto& run : runs_) list.drawGlyphs(run, origin, paint);
+  for (const auto& run : _runs) list.drawGlyphs(run, origin, paint);
 }
 
-size_t TextLayout::codepointAt(size_t offset) const {
+size_t TextLayout::_codepointAt(size_t offset) const {
   // The code point that starts at or contains the offset.
-  auto it = std::upper_bound(offsets_.begin(), offsets_.end(), static_cast<uint32_t>(offset));
-  size_t i = static_cast<size_t>(it - offsets_.begin());
-  return i == 0 ? 0 : std::min(i - 1, offsets_.size() - 1);
+  auto it = std::upper_bound(_offsets.begin(), _offsets.end(), static_cast<uint32_t>(offset));
+  size_t i = static_cast<size_t>(it - _offsets.begin());
+  return i == 0 ? 0 : std::min(i - 1, _offsets.size() - 1);
 }
 
-size_t TextLayout::lineOf(size_t cp) const {
-  for (size_t i = 0; i < lineRanges_.size(); ++i) {
-    if (cp < lineRanges_[i].end) return i;
+size_t TextLayout::_lineOf(size_t cp) const {
+  for (size_t i = 0; i < _lineRanges.size(); ++i) {
+    if (cp < _lineRanges[i].end) return i;
   }
-  return lineRanges_.empty() ? 0 : lineRanges_.size() - 1;
+  return _lineRanges.empty() ? 0 : _lineRanges.size() - 1;
 }
 
-float TextLayout::xOf(size_t li, size_t cp) const {
-  const Line& r = lineRanges_[li];
+float TextLayout::_xOf(size_t li, size_t cp) const {
+  const Line& r = _lineRanges[li];
   cp = std::clamp<size_t>(cp, r.start, r.visibleEnd);
-  return lines_[li].left + prefix_[cp] - prefix_[r.start];
+  return _lines[li].left + _prefix[cp] - _prefix[r.start];
 }
 
 size_t TextLayout::offsetAt(Point p) const {
-  if (lines_.empty()) return 0;
+  if (_lines.empty()) return 0;
   size_t li = 0;
-  while (li + 1 < lines_.size() && p.y >= lines_[li].top + lines_[li].height) ++li;
-  const Line& r = lineRanges_[li];
+  while (li + 1 < _lines.size() && p.y >= _lines[li].top + _lines[li].height) ++li;
+  const Line& r = _lineRanges[li];
   size_t previous = r.start;
   for (size_t cp = r.start + 1; cp <= r.visibleEnd; ++cp) {
-    if (!caretStop_[cp]) continue;
-    float mid = (xOf(li, previous) + xOf(li, cp)) / 2;
-    if (p.x < mid) return offsets_[previous];
+    if (!_caretStop[cp]) continue;
+    float mid = (_xOf(li, previous) + _xOf(li, cp)) / 2;
+    if (p.x < mid) return _offsets[previous];
     previous = cp;
   }
   // Past the end of a wrapped line: before its trailing spaces, not at the next line's start.
   size_t end = r.visibleEnd;
-  if (li + 1 < lineRanges_.size() && end == r.end && end > r.start) {
+  if (li + 1 < _lineRanges.size() && end == r.end && end > r.start) {
     size_t back = end - 1;
-    while (back > r.start && !caretStop_[back]) --back;
-    return offsets_[back];
+    while (back > r.start && !_caretStop[back]) --back;
+    return _offsets[back];
   }
-  return offsets_[end];
+  return _offsets[end];
 }
 
 Rect TextLayout::caretRect(size_t offset) const {
-  if (lines_.empty()) return {};
-  size_t cp = codepointAt(std::min(offset, text_.size()));
-  if (offset >= text_.size()) cp = offsets_.size() - 1;
-  size_t li = lineOf(cp);
-  float x = xOf(li, cp);
-  return {x, lines_[li].top, x, lines_[li].top + lines_[li].height};
+  if (_lines.empty()) return {};
+  size_t cp = _codepointAt(std::min(offset, _text.size()));
+  if (offset >= _text.size()) cp = _offsets.size() - 1;
+  size_t li = _lineOf(cp);
+  float x = _xOf(li, cp);
+  return {x, _lines[li].top, x, _lines[li].top + _lines[li].height};
 }
 
 std::vector<Rect> TextLayout::selectionBoxes(size_t start, size_t end) const {
   std::vector<Rect> out;
   if (start > end) std::swap(start, end);
-  size_t a = start >= text_.size() ? offsets_.size() - 1 : codepointAt(start);
-  size_t b = end >= text_.size() ? offsets_.size() - 1 : codepointAt(end);
-  for (size_t li = 0; li < lineRanges_.size(); ++li) {
-    const Line& r = lineRanges_[li];
+  size_t a = start >= _text.size() ? _offsets.size() - 1 : _codepointAt(start);
+  size_t b = end >= _text.size() ? _offsets.size() - 1 : _codepointAt(end);
+  for (size_t li = 0; li < _lineRanges.size(); ++li) {
+    const Line& r = _lineRanges[li];
     size_t s = std::max<size_t>(a, r.start);
     size_t e = std::min<size_t>(b, r.end);
     if (s >= e) continue;
-    float x0 = xOf(li, s);
-    float x1 = e >= r.visibleEnd && r.ellipsisWidth > 0 ? xOf(li, e) + r.ellipsisWidth : xOf(li, e);
-    if (x1 > x0) out.push_back({x0, lines_[li].top, x1, lines_[li].top + lines_[li].height});
+    float x0 = _xOf(li, s);
+    float x1 =
+        e >= r.visibleEnd && r.ellipsisWidth > 0 ? _xOf(li, e) + r.ellipsisWidth : _xOf(li, e);
+    if (x1 > x0) out.push_back({x0, _lines[li].top, x1, _lines[li].top + _lines[li].height});
   }
   return out;
 }

@@ -21,21 +21,21 @@ class TextLayout {
              const ParagraphStyle& paragraph = {});
 
   // The text laid out: the input with each ill-formed UTF-8 sequence replaced by U+FFFD.
-  const std::string& text() const { return text_; }
+  const std::string& text() const { return _text; }
 
   // The box: the maximum width when it is finite, else the longest line.
   float width() const;
   float height() const;
-  float longestLine() const { return longestLine_; }
+  float longestLine() const { return _longestLine; }
   // The widest piece that no break opportunity divides, and the width of the longest line were
   // there no width limit: what a container needs to size the text.
-  float minIntrinsicWidth() const { return minIntrinsic_; }
-  float maxIntrinsicWidth() const { return maxIntrinsic_; }
-  const std::vector<LineMetrics>& lines() const { return lines_; }
+  float minIntrinsicWidth() const { return _minIntrinsic; }
+  float maxIntrinsicWidth() const { return _maxIntrinsic; }
+  const std::vector<LineMetrics>& lines() const { return _lines; }
   // More text than maxLines could hold.
-  bool truncated() const { return truncated_; }
+  bool truncated() const { return _truncated; }
   // Characters that no installed font has; drawn as the primary font's missing-glyph shape.
-  int missingGlyphs() const { return missing_; }
+  int missingGlyphs() const { return _missing; }
 
   // Records the glyphs, with the paragraph's top left at `origin`.
   void paint(DisplayList& list, Point origin, const Paint& paint) const;
@@ -55,23 +55,23 @@ class TextLayout {
     float ellipsisWidth = 0;
   };
 
-  size_t codepointAt(size_t offset) const;
-  size_t lineOf(size_t cp) const;
-  float xOf(size_t lineIndex, size_t cp) const;
+  size_t _codepointAt(size_t offset) const;
+  size_t _lineOf(size_t cp) const;
+  float _xOf(size_t lineIndex, size_t cp) const;
 
-  std::string text_;
-  std::vector<uint32_t> offsets_;  // per code point, plus the end
-  std::vector<float> prefix_;      // advance sum before each code point
-  std::vector<bool> caretStop_;    // code point starts a cluster
-  std::vector<Line> lineRanges_;
-  std::vector<LineMetrics> lines_;
-  std::vector<std::shared_ptr<const GlyphRun>> runs_;
-  float maxWidth_ = 0;
-  float longestLine_ = 0;
-  float minIntrinsic_ = 0;
-  float maxIntrinsic_ = 0;
-  bool truncated_ = false;
-  int missing_ = 0;
+  std::string _text;
+  std::vector<uint32_t> _offsets;  // per code point, plus the end
+  std::vector<float> _prefix;      // advance sum before each code point
+  std::vector<bool> _caretStop;    // code point starts a cluster
+  std::vector<Line> _lineRanges;
+  std::vector<LineMetrics> _lines;
+  std::vector<std::shared_ptr<const GlyphRun>> _runs;
+  float _maxWidth = 0;
+  float _longestLine = 0;
+  float _minIntrinsic = 0;
+  float _maxIntrinsic = 0;
+  bool _truncated = false;
+  int _missing = 0;
 };
 
 }  // namespace engine

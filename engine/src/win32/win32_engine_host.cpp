@@ -26,12 +26,12 @@ std::filesystem::path ExecutableFolder() {
 
 }  // namespace
 
-ChannelRegistry& Win32PluginRegistrar::channels() { return engine_.core_->channels(); }
+ChannelRegistry& Win32PluginRegistrar::channels() { return _engine._core->channels(); }
 
-TaskQueue& Win32PluginRegistrar::tasks() { return engine_.core_->tasks(); }
+TaskQueue& Win32PluginRegistrar::tasks() { return _engine._core->tasks(); }
 
 HWND Win32PluginRegistrar::view() const {
-  return engine_.view_ ? engine_.view_->window() : nullptr;
+  return _engine._view ? _engine._view->window() : nullptr;
 }
 
 HWND Win32PluginRegistrar::topLevelWindow() const {
@@ -46,101 +46,101 @@ HWND Win32PluginRegistrar::topLevelWindow() const {
 }
 
 void Win32PluginRegistrar::afterFirstFrame(std::function<void()> callback) {
-  engine_.afterFirstFrame(std::move(callback));
+  _engine.afterFirstFrame(std::move(callback));
 }
 
 void Win32PluginRegistrar::addTopLevelMessageDelegate(TopLevelMessageDelegate delegate) {
-  delegates_.push_back(std::move(delegate));
+  _delegates.push_back(std::move(delegate));
 }
 
-Win32Engine::Win32Engine(EngineProject project) : project_(std::move(project)) {}
+Win32Engine::Win32Engine(EngineProject project) : _project(std::move(project)) {}
 
-Win32Engine::~Win32Engine() { stop(); }
+Win32Engine::~Win32Engine() { _stop(); }
 
-void Win32Engine::stop() {
+void Win32Engine::_stop() {
   // The loop goes first so nothing runs while the rest shuts down; the application then lets go
   // while the plugins and the view still serve it; then the plugins; the view last.
-  loop_.reset();
-  core_.reset();
-  registrars_.clear();
-  if (view_) view_->setEngine(nullptr);
-  view_.reset();
+  _loop.reset();
+  _core.reset();
+  _registrars.clear();
+  if (_view) _view->setEngine(nullptr);
+  _view.reset();
 }
 
-bool Win32Engine::start(int width, int height) {
-  stop();
-  view_ = std::make_unique<Win32View>(width, height);
-  if (!view_->valid()) {
-    startError_ = "the view window could not be created";
-    stop();
+bool Win32Engine::_start(int width, int height) {
+  _stop();
+  _view = std::make_unique<Win32View>(width, height);
+  if (!_view->valid()) {
+    _startError = "the view window could not be created";
+    _stop();
     return false;
   }
-  core_ = std::make_unique<EngineCore>(clock_, *view_, nullptr);
-  core_->setPresentedHook([this] { framePresented(); });
-  view_->setEngine(core_.get());
-  loop_ = std::make_unique<RunLoop>(core_->tasks());
-  if (!loop_->valid()) {
-    startError_ = "the run loop's window could not be created";
-    stop();
+  _core = std::make_unique<EngineCore>(_clock, *_view, nullptr);
+  _core->setPresentedHook([this] { _framePresented(); });
+  _view->setEngine(_core.get());
+  _loop = std::make_unique<RunLoop>(_core->tasks());
+  if (!_loop->valid()) {
+    _startError = "the run loop's window could not be created";
+    _stop();
     return false;
   }
   // The project's paths are relative to the executable, so the program runs from anywhere.
-  const EngineProject resolved = project_.resolvedAgainst(ExecutableFolder());
+  const EngineProject resolved = _project.resolvedAgainst(ExecutableFolder());
   std::string error;
-  if (!core_->start(resolved, &error)) {
-    startError_ = error;
-    stop();
+  if (!_core->start(resolved, &error)) {
+    _startError = error;
+    _stop();
     return false;
   }
   return true;
 }
 
 Win32PluginRegistrar* Win32Engine::registrar(const std::string& pluginName) {
-  if (!core_) return nullptr;
-  for (auto& r : registrars_) {
+  if (!_core) return nullptr;
+  for (auto& r : _registrars) {
     if (r->pluginName() == pluginName) return r.get();
   }
-  registrars_.push_back(std::make_unique<Win32PluginRegistrar>(*this, pluginName));
-  return registrars_.back().get();
+  _registrars.push_back(std::make_unique<Win32PluginRegistrar>(*this, pluginName));
+  return _registrars.back().get();
 }
 
 void Win32Engine::setNextFrameCallback(std::function<void()> callback) {
-  if (core_) core_->setNextFrameCallback(std::move(callback));
+  if (_core) _core->setNextFrameCallback(std::move(callback));
 }
 
 void Win32Engine::afterFirstFrame(std::function<void()> callback) {
-  firstFrame_.then(std::move(callback));
+  _firstFrame.then(std::move(callback));
 }
 
-void Win32Engine::framePresented() {
+void Win32Engine::_framePresented() {
   // Sizes set on a hidden window reach the view at once, so the first frame has the right one.
-  firstFrame_.arrived();
+  _firstFrame.arrived();
 }
 
 void Win32Engine::reloadFonts() {
-  if (core_) core_->reloadFonts();
+  if (_core) _core->reloadFonts();
 }
 
-std::optional<LRESULT> Win32Engine::handleTopLevelMessage(HWND window, UINT message, WPARAM wparam,
-                                                          LPARAM lparam) {
-  if (!core_) return std::nullopt;
-  for (auto& r : registrars_) {
-    for (auto& delegate : r->delegates_) {
+std::optional<LRESULT> Win32Engine::_handleTopLevelMessage(HWND window, UINT message, WPARAM wparam,
+                                                           LPARAM lparam) {
+  if (!_core) return std::nullopt;
+  for (auto& r : _registrars) {
+    for (auto& delegate : r->_delegates) {
       if (auto result = delegate(window, message, wparam, lparam)) return result;
     }
   }
   // The engine only listens here; the host still does its part with each of these.
   if (message == WM_DPICHANGED) {
-    view_->setDpi(LOWORD(wparam));
+    _view->setDpi(LOWORD(wparam));
   } else if (IsAppThemeChange(message, lparam)) {
     EngineEvent event{};
     event.type = ENGINE_EVENT_BRIGHTNESS;
-    core_->dispatch(event);
+    _core->dispatch(event);
   } else if (message == WM_SETTINGCHANGE && lparam &&
              lstrcmpW(reinterpret_cast<const wchar_t*>(lparam), L"intl") == 0) {
     EngineEvent event{};
     event.type = ENGINE_EVENT_LOCALE;
-    core_->dispatch(event);
+    _core->dispatch(event);
   }
   return std::nullopt;
 }
@@ -148,7 +148,7 @@ std::optional<LRESULT> Win32Engine::handleTopLevelMessage(HWND window, UINT mess
 std::unique_ptr<Win32ViewController> Win32ViewController::create(
     int width, int height, std::unique_ptr<Win32Engine> engine) {
   if (!engine) return nullptr;
-  if (!engine->start(width, height)) {
+  if (!engine->_start(width, height)) {
     OutputStreams::write(2, "engine: could not start: " + engine->startError() + "\n");
     return nullptr;
   }
@@ -158,14 +158,14 @@ std::unique_ptr<Win32ViewController> Win32ViewController::create(
 Win32ViewController::~Win32ViewController() = default;
 
 void Win32ViewController::forceRedraw() {
-  if (engine_ && engine_->core()) engine_->core()->forceRedraw();
+  if (_engine && _engine->core()) _engine->core()->forceRedraw();
 }
 
 std::optional<LRESULT> Win32ViewController::handleTopLevelWindowMessage(HWND window, UINT message,
                                                                         WPARAM wparam,
                                                                         LPARAM lparam) {
-  if (!engine_) return std::nullopt;
-  return engine_->handleTopLevelMessage(window, message, wparam, lparam);
+  if (!_engine) return std::nullopt;
+  return _engine->_handleTopLevelMessage(window, message, wparam, lparam);
 }
 
 HWND ViewWindow(const Win32View& view) { return view.window(); }

@@ -40,9 +40,9 @@ using TopLevelMessageDelegate =
 class Win32PluginRegistrar {
  public:
   Win32PluginRegistrar(Win32Engine& engine, std::string pluginName)
-      : engine_(engine), name_(std::move(pluginName)) {}
+      : _engine(engine), _name(std::move(pluginName)) {}
 
-  const std::string& pluginName() const { return name_; }
+  const std::string& pluginName() const { return _name; }
   ChannelRegistry& channels();
   TaskQueue& tasks();
   HWND view() const;
@@ -59,14 +59,14 @@ class Win32PluginRegistrar {
   void addTopLevelMessageDelegate(TopLevelMessageDelegate delegate);
   // Keeps the plugin's object alive as long as the engine; released after the application has
   // shut down.
-  void keep(std::shared_ptr<void> plugin) { kept_.push_back(std::move(plugin)); }
+  void keep(std::shared_ptr<void> plugin) { _kept.push_back(std::move(plugin)); }
 
  private:
   friend class Win32Engine;
-  Win32Engine& engine_;
-  std::string name_;
-  std::vector<TopLevelMessageDelegate> delegates_;
-  std::vector<std::shared_ptr<void>> kept_;
+  Win32Engine& _engine;
+  std::string _name;
+  std::vector<TopLevelMessageDelegate> _delegates;
+  std::vector<std::shared_ptr<void>> _kept;
 };
 
 // An engine for one project. It runs once a view controller has started it.
@@ -86,31 +86,31 @@ class Win32Engine {
   // Fonts were added to or removed from the system.
   void reloadFonts();
 
-  bool running() const { return core_ != nullptr; }
-  EngineCore* core() { return core_.get(); }
-  Win32View* view() { return view_.get(); }
+  bool running() const { return _core != nullptr; }
+  EngineCore* core() { return _core.get(); }
+  Win32View* view() { return _view.get(); }
   // Why the last start failed.
-  const std::string& startError() const { return startError_; }
+  const std::string& startError() const { return _startError; }
 
  private:
   friend class Win32ViewController;
   friend class Win32PluginRegistrar;
 
-  bool start(int width, int height);
-  std::optional<LRESULT> handleTopLevelMessage(HWND window, UINT message, WPARAM wparam,
-                                               LPARAM lparam);
-  void stop();
-  void framePresented();
+  bool _start(int width, int height);
+  std::optional<LRESULT> _handleTopLevelMessage(HWND window, UINT message, WPARAM wparam,
+                                                LPARAM lparam);
+  void _stop();
+  void _framePresented();
 
-  EngineProject project_;
-  FirstFrame firstFrame_;
-  SystemClock clock_;
-  std::string startError_;
-  std::unique_ptr<Win32View> view_;
-  std::unique_ptr<EngineCore> core_;
-  std::unique_ptr<RunLoop> loop_;
+  EngineProject _project;
+  FirstFrame _firstFrame;
+  SystemClock _clock;
+  std::string _startError;
+  std::unique_ptr<Win32View> _view;
+  std::unique_ptr<EngineCore> _core;
+  std::unique_ptr<RunLoop> _loop;
   // Registration order is the order in which plugins see messages.
-  std::vector<std::unique_ptr<Win32PluginRegistrar>> registrars_;
+  std::vector<std::unique_ptr<Win32PluginRegistrar>> _registrars;
 };
 
 // Owns a running engine and its view.
@@ -125,8 +125,8 @@ class Win32ViewController {
   Win32ViewController(const Win32ViewController&) = delete;
   Win32ViewController& operator=(const Win32ViewController&) = delete;
 
-  Win32Engine* engine() { return engine_.get(); }
-  Win32View* view() { return engine_ ? engine_->view() : nullptr; }
+  Win32Engine* engine() { return _engine.get(); }
+  Win32View* view() { return _engine ? _engine->view() : nullptr; }
   // Schedules a frame even if the first frame was already produced.
   void forceRedraw();
   // The engine's (and its plugins') look at a top-level window message before the host's own
@@ -135,8 +135,8 @@ class Win32ViewController {
                                                      LPARAM lparam);
 
  private:
-  explicit Win32ViewController(std::unique_ptr<Win32Engine> engine) : engine_(std::move(engine)) {}
-  std::unique_ptr<Win32Engine> engine_;
+  explicit Win32ViewController(std::unique_ptr<Win32Engine> engine) : _engine(std::move(engine)) {}
+  std::unique_ptr<Win32Engine> _engine;
 };
 
 // The view's native window, a child window for the host to adopt.

@@ -22,64 +22,64 @@ void RegisterRunLoopClass(WNDPROC proc) {
 
 }  // namespace
 
-RunLoop::RunLoop(TaskQueue& tasks) : tasks_(tasks) {
-  RegisterRunLoopClass(WindowProc);
-  window_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+RunLoop::RunLoop(TaskQueue& tasks) : _tasks(tasks) {
+  RegisterRunLoopClass(_windowProc);
+  _window = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                             GetModuleHandleW(nullptr), this);
-  if (!window_) return;
-  tasks_.setWakeHook([this] { wake(); });
+  if (!_window) return;
+  _tasks.setWakeHook([this] { _wake(); });
   // Work posted before the loop existed is due now.
-  if (tasks_.hasPostedTasks() || tasks_.nextDeadlineMicros()) wake();
+  if (_tasks.hasPostedTasks() || _tasks.nextDeadlineMicros()) _wake();
 }
 
 RunLoop::~RunLoop() {
-  tasks_.setWakeHook(nullptr);
-  if (window_) {
-    KillTimer(window_, kTimerId);
-    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-    DestroyWindow(window_);
+  _tasks.setWakeHook(nullptr);
+  if (_window) {
+    KillTimer(_window, kTimerId);
+    SetWindowLongPtrW(_window, GWLP_USERDATA, 0);
+    DestroyWindow(_window);
   }
 }
 
-void RunLoop::wake() {
-  if (wakePending_.exchange(true)) return;
-  if (!PostMessageW(window_, kWakeMessage, 0, 0)) wakePending_ = false;
+void RunLoop::_wake() {
+  if (_wakePending.exchange(true)) return;
+  if (!PostMessageW(_window, kWakeMessage, 0, 0)) _wakePending = false;
 }
 
 void RunLoop::runDue() {
   // A task may pump messages (a modal dialog): the inner loop then does the running.
-  if (running_) return;
-  running_ = true;
-  wakePending_ = false;
-  tasks_.runDue();
-  running_ = false;
-  schedule();
+  if (_running) return;
+  _running = true;
+  _wakePending = false;
+  _tasks.runDue();
+  _running = false;
+  _schedule();
 }
 
-void RunLoop::schedule() {
-  if (tasks_.hasPostedTasks()) {
-    KillTimer(window_, kTimerId);
+void RunLoop::_schedule() {
+  if (_tasks.hasPostedTasks()) {
+    KillTimer(_window, kTimerId);
     // A wake-up swallowed by a nested run still counts as pending: post a fresh one.
-    wakePending_ = false;
-    wake();
+    _wakePending = false;
+    _wake();
     return;
   }
-  const auto deadline = tasks_.nextDeadlineMicros();
+  const auto deadline = _tasks.nextDeadlineMicros();
   if (!deadline) {
-    KillTimer(window_, kTimerId);
+    KillTimer(_window, kTimerId);
     return;
   }
-  const int64_t waitMicros = std::max<int64_t>(0, *deadline - tasks_.clock().nowMicros());
+  const int64_t waitMicros = std::max<int64_t>(0, *deadline - _tasks.clock().nowMicros());
   if (waitMicros == 0) {
-    wake();
+    _wake();
     return;
   }
   // Rounded up, so the timer never fires before the deadline and finds nothing due.
   const int64_t waitMillis = std::min<int64_t>((waitMicros + 999) / 1000, 0x7FFFFFFF);
-  SetTimer(window_, kTimerId, static_cast<UINT>(waitMillis), nullptr);
+  SetTimer(_window, kTimerId, static_cast<UINT>(waitMillis), nullptr);
 }
 
-LRESULT CALLBACK RunLoop::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK RunLoop::_windowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));

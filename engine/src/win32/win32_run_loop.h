@@ -19,22 +19,22 @@ class RunLoop {
   RunLoop(const RunLoop&) = delete;
   RunLoop& operator=(const RunLoop&) = delete;
 
-  bool valid() const { return window_ != nullptr; }
-  HWND window() const { return window_; }
+  bool valid() const { return _window != nullptr; }
+  HWND window() const { return _window; }
 
   // Runs what is due now and arranges the next wake-up.
   void runDue();
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  void wake();
-  void schedule();
+  static LRESULT CALLBACK _windowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  void _wake();
+  void _schedule();
 
-  TaskQueue& tasks_;
-  HWND window_ = nullptr;
+  TaskQueue& _tasks;
+  HWND _window = nullptr;
   // One wake-up message in flight is enough: it runs every task posted before it is handled.
-  std::atomic<bool> wakePending_{false};
-  bool running_ = false;
+  std::atomic<bool> _wakePending{false};
+  bool _running = false;
 };
 
 }  // namespace engine::win32

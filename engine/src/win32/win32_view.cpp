@@ -41,48 +41,48 @@ void RegisterViewClass(WNDPROC proc) {
 const wchar_t* Win32View::className() { return L"OSTREL_ENGINE_VIEW"; }
 
 Win32View::Win32View(int width, int height)
-    : width_(std::max(0, width)), height_(std::max(0, height)) {
-  RegisterViewClass(WindowProc);
+    : _width(std::max(0, width)), _height(std::max(0, height)) {
+  RegisterViewClass(_windowProc);
   // Until the host adopts it, the view is a child of the message-only parent: no top-level
   // window of its own ever appears.
-  window_ =
-      CreateWindowExW(0, className(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, width_,
-                      height_, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), this);
-  dpi_ = MonitorDpi(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+  _window =
+      CreateWindowExW(0, className(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, _width,
+                      _height, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), this);
+  _dpi = MonitorDpi(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
 }
 
 Win32View::~Win32View() {
-  if (window_ && IsWindow(window_)) {
-    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-    DestroyWindow(window_);
+  if (_window && IsWindow(_window)) {
+    SetWindowLongPtrW(_window, GWLP_USERDATA, 0);
+    DestroyWindow(_window);
   }
 }
 
 void Win32View::setDpi(unsigned dpi) {
-  if (dpi == 0 || dpi == dpi_) return;
-  dpi_ = dpi;
+  if (dpi == 0 || dpi == _dpi) return;
+  _dpi = dpi;
   EngineEvent event{};
   event.type = ENGINE_EVENT_METRICS;
-  dispatch(event);
+  _dispatch(event);
 }
 
 EngineViewMetrics Win32View::metrics() const {
-  const double scale = dpi_ / 96.0;
-  return {width_ / scale, height_ / scale, scale};
+  const double scale = _dpi / 96.0;
+  return {_width / scale, _height / scale, scale};
 }
 
 void Win32View::present(Framebuffer& framebuffer) {
   const std::vector<IRect> damage = framebuffer.takeDamage();
-  if (!window_ || damage.empty()) return;
-  HDC dc = GetDC(window_);
+  if (!_window || damage.empty()) return;
+  HDC dc = GetDC(_window);
   if (!dc) return;
   for (const IRect& r : damage) {
-    blit(dc, framebuffer, RECT{r.left, r.top, r.right, r.bottom});
+    _blit(dc, framebuffer, RECT{r.left, r.top, r.right, r.bottom});
   }
-  ReleaseDC(window_, dc);
+  ReleaseDC(_window, dc);
 }
 
-void Win32View::blit(HDC dc, const Framebuffer& framebuffer, const RECT& area) {
+void Win32View::_blit(HDC dc, const Framebuffer& framebuffer, const RECT& area) {
   const RECT bounds{0, 0, framebuffer.width(), framebuffer.height()};
   RECT r{};
   if (!IntersectRect(&r, &area, &bounds)) return;
@@ -103,15 +103,15 @@ void Win32View::blit(HDC dc, const Framebuffer& framebuffer, const RECT& area) {
                     DIB_RGB_COLORS);
 }
 
-void Win32View::paint() {
+void Win32View::_paint() {
   PAINTSTRUCT ps{};
-  HDC dc = BeginPaint(window_, &ps);
-  if (dc && engine_) blit(dc, engine_->framebuffer(), ps.rcPaint);
-  EndPaint(window_, &ps);
+  HDC dc = BeginPaint(_window, &ps);
+  if (dc && _engine) _blit(dc, _engine->framebuffer(), ps.rcPaint);
+  EndPaint(_window, &ps);
 }
 
 bool Win32View::setClipboardText(const std::string& text) {
-  if (SetClipboardText(window_, text)) return true;
+  if (SetClipboardText(_window, text)) return true;
   writeOutput(2, "engine: the clipboard could not be written\n");
   return false;
 }
@@ -124,51 +124,51 @@ void Win32View::writeOutput(int stream, const std::string& text) {
   OutputStreams::write(stream, text);
 }
 
-void Win32View::dispatch(const EngineEvent& event) {
-  if (engine_) engine_->dispatch(event);
+void Win32View::_dispatch(const EngineEvent& event) {
+  if (_engine) _engine->dispatch(event);
 }
 
-void Win32View::resized(int width, int height) {
-  if (width == width_ && height == height_) return;
-  width_ = width;
-  height_ = height;
+void Win32View::_resized(int width, int height) {
+  if (width == _width && height == _height) return;
+  _width = width;
+  _height = height;
   EngineEvent event{};
   event.type = ENGINE_EVENT_METRICS;
-  dispatch(event);
+  _dispatch(event);
 }
 
-void Win32View::pointer(uint32_t type, LPARAM lparam, uint32_t button) {
-  const double scale = dpi_ / 96.0;
+void Win32View::_pointer(uint32_t type, LPARAM lparam, uint32_t button) {
+  const double scale = _dpi / 96.0;
   EngineEvent event{};
   event.modifiers = CurrentModifiers();
   event.x = GET_X_LPARAM(lparam) / scale;
   event.y = GET_Y_LPARAM(lparam) / scale;
-  if (!pointerInside_ && type != ENGINE_EVENT_POINTER_UP) {
-    pointerInside_ = true;
-    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window_, 0};
+  if (!_pointerInside && type != ENGINE_EVENT_POINTER_UP) {
+    _pointerInside = true;
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, _window, 0};
     TrackMouseEvent(&track);
     EngineEvent enter = event;
     enter.type = ENGINE_EVENT_POINTER_ENTER;
-    dispatch(enter);
+    _dispatch(enter);
   }
   event.type = type;
   event.button = button;
   if (type == ENGINE_EVENT_POINTER_DOWN) {
     // Keys follow a click into the view; the pointer stays ours while a button is held.
-    if (GetFocus() != window_) SetFocus(window_);
-    if (buttonsDown_++ == 0) SetCapture(window_);
-  } else if (type == ENGINE_EVENT_POINTER_UP && buttonsDown_ > 0) {
-    if (--buttonsDown_ == 0) ReleaseCapture();
+    if (GetFocus() != _window) SetFocus(_window);
+    if (_buttonsDown++ == 0) SetCapture(_window);
+  } else if (type == ENGINE_EVENT_POINTER_UP && _buttonsDown > 0) {
+    if (--_buttonsDown == 0) ReleaseCapture();
   }
-  dispatch(event);
+  _dispatch(event);
 }
 
-void Win32View::wheel(WPARAM wparam, bool horizontal) {
+void Win32View::_wheel(WPARAM wparam, bool horizontal) {
   // Wheel messages carry screen coordinates.
   POINT at{};
   GetCursorPos(&at);
-  ScreenToClient(window_, &at);
-  const double scale = dpi_ / 96.0;
+  ScreenToClient(_window, &at);
+  const double scale = _dpi / 96.0;
   const double notches = GET_WHEEL_DELTA_WPARAM(wparam) / static_cast<double>(WHEEL_DELTA);
   EngineEvent event{};
   event.type = ENGINE_EVENT_WHEEL;
@@ -181,10 +181,10 @@ void Win32View::wheel(WPARAM wparam, bool horizontal) {
   } else {
     event.scrollY = -notches * kWheelStep;
   }
-  dispatch(event);
+  _dispatch(event);
 }
 
-void Win32View::key(uint32_t type, WPARAM wparam, LPARAM lparam) {
+void Win32View::_key(uint32_t type, WPARAM wparam, LPARAM lparam) {
   const auto virtualKey = static_cast<unsigned>(wparam);
   const auto character =
       static_cast<char32_t>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_CHAR) & 0xFFFF);
@@ -195,126 +195,126 @@ void Win32View::key(uint32_t type, WPARAM wparam, LPARAM lparam) {
   const bool repeat = type == ENGINE_EVENT_KEY_DOWN && (lparam & (1 << 30)) != 0;
   event.type = repeat ? static_cast<uint32_t>(ENGINE_EVENT_KEY_REPEAT) : type;
   event.modifiers = CurrentModifiers();
-  dispatch(event);
+  _dispatch(event);
 }
 
-void Win32View::character(wchar_t unit) {
+void Win32View::_character(wchar_t unit) {
   std::wstring text;
   if (unit >= 0xD800 && unit <= 0xDBFF) {
-    highSurrogate_ = unit;
+    _highSurrogate = unit;
     return;
   }
   if (unit >= 0xDC00 && unit <= 0xDFFF) {
-    if (!highSurrogate_) return;
-    text = {highSurrogate_, unit};
+    if (!_highSurrogate) return;
+    text = {_highSurrogate, unit};
   } else {
     // Control characters come as keys, not text.
     if (unit < 0x20 || unit == 0x7F) return;
     text = {unit};
   }
-  highSurrogate_ = 0;
+  _highSurrogate = 0;
   const std::string utf8 = fromWide(text);
   EngineEvent event{};
   event.type = ENGINE_EVENT_TEXT;
   event.modifiers = CurrentModifiers();
   event.text = utf8.c_str();
-  dispatch(event);
+  _dispatch(event);
 }
 
-LRESULT CALLBACK Win32View::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK Win32View::_windowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
     auto* view = static_cast<Win32View*>(create->lpCreateParams);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
-    view->window_ = window;
+    view->_window = window;
     return DefWindowProcW(window, message, wparam, lparam);
   }
   auto* self = reinterpret_cast<Win32View*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!self) return DefWindowProcW(window, message, wparam, lparam);
-  return self->handle(message, wparam, lparam);
+  return self->_handle(message, wparam, lparam);
 }
 
-LRESULT Win32View::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT Win32View::_handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_PAINT:
-      paint();
+      _paint();
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the frame covers everything
     case WM_SIZE:
-      resized(LOWORD(lparam), HIWORD(lparam));
+      _resized(LOWORD(lparam), HIWORD(lparam));
       return 0;
     case kDpiChangedAfterParent:
-      setDpi(WindowDpi(window_));
+      setDpi(WindowDpi(_window));
       return 0;
     case WM_MOUSEMOVE:
-      pointer(ENGINE_EVENT_POINTER_MOVE, lparam, 0);
+      _pointer(ENGINE_EVENT_POINTER_MOVE, lparam, 0);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      pointer(ENGINE_EVENT_POINTER_DOWN, lparam, 1);
+      _pointer(ENGINE_EVENT_POINTER_DOWN, lparam, 1);
       return 0;
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK:
-      pointer(ENGINE_EVENT_POINTER_DOWN, lparam, 2);
+      _pointer(ENGINE_EVENT_POINTER_DOWN, lparam, 2);
       return 0;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
-      pointer(ENGINE_EVENT_POINTER_DOWN, lparam, 3);
+      _pointer(ENGINE_EVENT_POINTER_DOWN, lparam, 3);
       return 0;
     case WM_LBUTTONUP:
-      pointer(ENGINE_EVENT_POINTER_UP, lparam, 1);
+      _pointer(ENGINE_EVENT_POINTER_UP, lparam, 1);
       return 0;
     case WM_MBUTTONUP:
-      pointer(ENGINE_EVENT_POINTER_UP, lparam, 2);
+      _pointer(ENGINE_EVENT_POINTER_UP, lparam, 2);
       return 0;
     case WM_RBUTTONUP:
-      pointer(ENGINE_EVENT_POINTER_UP, lparam, 3);
+      _pointer(ENGINE_EVENT_POINTER_UP, lparam, 3);
       // The system's context-menu message follows from DefWindowProc.
       break;
     case WM_MOUSELEAVE: {
-      pointerInside_ = false;
+      _pointerInside = false;
       EngineEvent event{};
       event.type = ENGINE_EVENT_POINTER_LEAVE;
       event.modifiers = CurrentModifiers();
-      dispatch(event);
+      _dispatch(event);
       return 0;
     }
     case WM_CAPTURECHANGED:
-      buttonsDown_ = 0;
+      _buttonsDown = 0;
       return 0;
     case WM_MOUSEWHEEL:
-      wheel(wparam, false);
+      _wheel(wparam, false);
       return 0;
     case WM_MOUSEHWHEEL:
-      wheel(wparam, true);
+      _wheel(wparam, true);
       return 0;
     case WM_KEYDOWN:
-      key(ENGINE_EVENT_KEY_DOWN, wparam, lparam);
+      _key(ENGINE_EVENT_KEY_DOWN, wparam, lparam);
       return 0;
     case WM_KEYUP:
-      key(ENGINE_EVENT_KEY_UP, wparam, lparam);
+      _key(ENGINE_EVENT_KEY_UP, wparam, lparam);
       return 0;
     case WM_SYSKEYDOWN:
-      key(ENGINE_EVENT_KEY_DOWN, wparam, lparam);
+      _key(ENGINE_EVENT_KEY_DOWN, wparam, lparam);
       break;  // Alt+F4 and the window menu stay the system's
     case WM_SYSKEYUP:
-      key(ENGINE_EVENT_KEY_UP, wparam, lparam);
+      _key(ENGINE_EVENT_KEY_UP, wparam, lparam);
       break;
     case WM_CHAR:
-      character(static_cast<wchar_t>(wparam));
+      _character(static_cast<wchar_t>(wparam));
       return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
       EngineEvent event{};
       event.type = message == WM_SETFOCUS ? ENGINE_EVENT_FOCUS_IN : ENGINE_EVENT_FOCUS_OUT;
-      dispatch(event);
+      _dispatch(event);
       return 0;
     }
     default:
       break;
   }
-  return DefWindowProcW(window_, message, wparam, lparam);
+  return DefWindowProcW(_window, message, wparam, lparam);
 }
 
 }  // namespace engine::win32

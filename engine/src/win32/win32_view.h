@@ -23,13 +23,13 @@ class Win32View final : public ViewBackend {
   Win32View(const Win32View&) = delete;
   Win32View& operator=(const Win32View&) = delete;
 
-  bool valid() const { return window_ != nullptr; }
-  HWND window() const { return window_; }
+  bool valid() const { return _window != nullptr; }
+  HWND window() const { return _window; }
   // Where input and size changes go; none until the engine exists.
-  void setEngine(EngineCore* engine) { engine_ = engine; }
+  void setEngine(EngineCore* engine) { _engine = engine; }
   // The monitor's DPI changed (the top-level window was told).
   void setDpi(unsigned dpi);
-  unsigned dpi() const { return dpi_; }
+  unsigned dpi() const { return _dpi; }
 
   void present(Framebuffer& framebuffer) override;
   EngineViewMetrics metrics() const override;
@@ -41,25 +41,25 @@ class Win32View final : public ViewBackend {
   static const wchar_t* className();
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
-  void paint();
-  void blit(HDC dc, const Framebuffer& framebuffer, const RECT& area);
-  void pointer(uint32_t type, LPARAM lparam, uint32_t button);
-  void wheel(WPARAM wparam, bool horizontal);
-  void key(uint32_t type, WPARAM wparam, LPARAM lparam);
-  void character(wchar_t unit);
-  void resized(int width, int height);
-  void dispatch(const EngineEvent& event);
+  static LRESULT CALLBACK _windowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT _handle(UINT message, WPARAM wparam, LPARAM lparam);
+  void _paint();
+  void _blit(HDC dc, const Framebuffer& framebuffer, const RECT& area);
+  void _pointer(uint32_t type, LPARAM lparam, uint32_t button);
+  void _wheel(WPARAM wparam, bool horizontal);
+  void _key(uint32_t type, WPARAM wparam, LPARAM lparam);
+  void _character(wchar_t unit);
+  void _resized(int width, int height);
+  void _dispatch(const EngineEvent& event);
 
-  HWND window_ = nullptr;
-  EngineCore* engine_ = nullptr;
-  int width_ = 0;
-  int height_ = 0;
-  unsigned dpi_ = 96;
-  bool pointerInside_ = false;
-  unsigned buttonsDown_ = 0;
-  wchar_t highSurrogate_ = 0;
+  HWND _window = nullptr;
+  EngineCore* _engine = nullptr;
+  int _width = 0;
+  int _height = 0;
+  unsigned _dpi = 96;
+  bool _pointerInside = false;
+  unsigned _buttonsDown = 0;
+  wchar_t _highSurrogate = 0;
 };
 
 }  // namespace engine::win32

@@ -86,23 +86,23 @@ bool prefersDarkOn(DBusConnection* connection) {
 
 }  // namespace
 
-Appearance::Appearance() : connection_(connectToSessionBus()) {
-  if (!connection_) return;
+Appearance::Appearance() : _connection(connectToSessionBus()) {
+  if (!_connection) return;
   // Subscribe before reading, so a change between the two is not lost.
   DBusError error;
   dbus_error_init(&error);
-  dbus_bus_add_match(connection_,
+  dbus_bus_add_match(_connection,
                      "type='signal',interface='org.freedesktop.portal.Settings',"
                      "member='SettingChanged',arg0='org.freedesktop.appearance',"
                      "arg1='color-scheme'",
                      &error);
   dbus_error_free(&error);
-  dark_ = prefersDarkOn(connection_);
+  _dark = prefersDarkOn(_connection);
   // Signals that arrived while we waited for the reply are already queued.
   onReadable();
 }
 
-Appearance::~Appearance() { closeConnection(connection_); }
+Appearance::~Appearance() { closeConnection(_connection); }
 
 bool Appearance::readPrefersDark() {
   DBusConnection* connection = connectToSessionBus();
@@ -114,20 +114,20 @@ bool Appearance::readPrefersDark() {
 
 int Appearance::fd() const {
   int fd = -1;
-  if (connection_ && dbus_connection_get_unix_fd(connection_, &fd)) return fd;
+  if (_connection && dbus_connection_get_unix_fd(_connection, &fd)) return fd;
   return -1;
 }
 
 void Appearance::onReadable() {
-  if (!connection_) return;
-  dbus_connection_read_write(connection_, 0);
-  while (DBusMessage* message = dbus_connection_pop_message(connection_)) {
-    handle(message);
+  if (!_connection) return;
+  dbus_connection_read_write(_connection, 0);
+  while (DBusMessage* message = dbus_connection_pop_message(_connection)) {
+    _handle(message);
     dbus_message_unref(message);
   }
 }
 
-void Appearance::handle(DBusMessage* message) {
+void Appearance::_handle(DBusMessage* message) {
   if (!dbus_message_is_signal(message, kSettingsInterface, "SettingChanged")) return;
   DBusMessageIter iter;
   if (!dbus_message_iter_init(message, &iter)) return;
@@ -139,9 +139,9 @@ void Appearance::handle(DBusMessage* message) {
   }
   if (std::strcmp(texts[0], kNamespace) != 0 || std::strcmp(texts[1], kKey) != 0) return;
   const bool dark = schemeIn(&iter) == kPreferDark;
-  if (dark == dark_) return;
-  dark_ = dark;
-  if (changed_) changed_(dark);
+  if (dark == _dark) return;
+  _dark = dark;
+  if (_changed) _changed(dark);
 }
 
 }  // namespace engine::x11

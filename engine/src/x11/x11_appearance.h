@@ -23,22 +23,22 @@ class Appearance {
   // exists.
   static bool readPrefersDark();
 
-  bool prefersDark() const { return dark_; }
+  bool prefersDark() const { return _dark; }
 
   // The connection's descriptor for the run loop to watch; -1 without a bus.
   int fd() const;
   // Reads what arrived on the bus; calls the change callback when the preference changed.
   void onReadable();
   void setChangeCallback(std::function<void(bool dark)> callback) {
-    changed_ = std::move(callback);
+    _changed = std::move(callback);
   }
 
  private:
-  void handle(DBusMessage* message);
+  void _handle(DBusMessage* message);
 
-  DBusConnection* connection_ = nullptr;
-  bool dark_ = false;
-  std::function<void(bool)> changed_;
+  DBusConnection* _connection = nullptr;
+  bool _dark = false;
+  std::function<void(bool)> _changed;
 };
 
 }  // namespace engine::x11

@@ -63,98 +63,98 @@ std::string latin1FromUtf8(const std::string& utf8) {
 }
 
 Clipboard::Clipboard(Display* display)
-    : display_(display),
+    : _display(display),
       // An unmapped window of our own: selection requests come to it whatever becomes of the
       // view.
-      owner_(XCreateSimpleWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, 0)),
-      clipboard_(XInternAtom(display, "CLIPBOARD", False)),
-      targets_(XInternAtom(display, "TARGETS", False)),
-      utf8_(XInternAtom(display, "UTF8_STRING", False)),
-      timestampProbe_(XInternAtom(display, "_OSTREL_TIMESTAMP", False)) {
-  XSelectInput(display_, owner_, PropertyChangeMask);
+      _owner(XCreateSimpleWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, 0)),
+      _clipboard(XInternAtom(display, "CLIPBOARD", False)),
+      _targets(XInternAtom(display, "TARGETS", False)),
+      _utf8(XInternAtom(display, "UTF8_STRING", False)),
+      _timestampProbe(XInternAtom(display, "_OSTREL_TIMESTAMP", False)) {
+  XSelectInput(_display, _owner, PropertyChangeMask);
 }
 
 Clipboard::~Clipboard() {
-  handOverToManager();
-  XDestroyWindow(display_, owner_);
+  _handOverToManager();
+  XDestroyWindow(_display, _owner);
 }
 
-void Clipboard::handOverToManager() {
-  if (!owned_ || XGetSelectionOwner(display_, clipboard_) != owner_) return;
-  const Atom manager = XInternAtom(display_, "CLIPBOARD_MANAGER", False);
-  if (XGetSelectionOwner(display_, manager) == None) return;
+void Clipboard::_handOverToManager() {
+  if (!_owned || XGetSelectionOwner(_display, _clipboard) != _owner) return;
+  const Atom manager = XInternAtom(_display, "CLIPBOARD_MANAGER", False);
+  if (XGetSelectionOwner(_display, manager) == None) return;
   // The targets to save, in a property of ours that the manager reads.
-  const Atom property = XInternAtom(display_, "_OSTREL_SAVE_TARGETS", False);
-  const Atom saved[] = {utf8_, XA_STRING};
-  XChangeProperty(display_, owner_, property, XA_ATOM, 32, PropModeReplace,
+  const Atom property = XInternAtom(_display, "_OSTREL_SAVE_TARGETS", False);
+  const Atom saved[] = {_utf8, XA_STRING};
+  XChangeProperty(_display, _owner, property, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(saved), 2);
-  XConvertSelection(display_, manager, XInternAtom(display_, "SAVE_TARGETS", False), property,
-                    owner_, serverTime());
-  XFlush(display_);
+  XConvertSelection(_display, manager, XInternAtom(_display, "SAVE_TARGETS", False), property,
+                    _owner, _serverTime());
+  XFlush(_display);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandOverMs);
   for (;;) {
     XEvent event;
-    Window window = owner_;
-    while (XCheckIfEvent(display_, &event, isForWindow, reinterpret_cast<XPointer>(&window))) {
+    Window window = _owner;
+    while (XCheckIfEvent(_display, &event, isForWindow, reinterpret_cast<XPointer>(&window))) {
       // Its answer: saved or refused, either way the manager is done with us.
       if (event.type == SelectionNotify && event.xselection.selection == manager) return;
       handleEvent(event);
     }
-    if (!waitForInput(display_, deadline)) return;
+    if (!waitForInput(_display, deadline)) return;
   }
 }
 
-Time Clipboard::serverTime() {
+Time Clipboard::_serverTime() {
   // ICCCM wants a real timestamp for ownership; a property change on our own window yields one
   // without waiting for user input.
-  XChangeProperty(display_, owner_, timestampProbe_, XA_STRING, 8, PropModeAppend, nullptr, 0);
-  XFlush(display_);
+  XChangeProperty(_display, _owner, _timestampProbe, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  XFlush(_display);
   // The answer normally comes at once; a copy must not wait for it for ever. Without it the
   // ownership is taken with the current time.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimestampMs);
   XEvent event;
-  while (!XCheckWindowEvent(display_, owner_, PropertyChangeMask, &event)) {
-    if (!waitForInput(display_, deadline)) return CurrentTime;
+  while (!XCheckWindowEvent(_display, _owner, PropertyChangeMask, &event)) {
+    if (!waitForInput(_display, deadline)) return CurrentTime;
   }
   return event.xproperty.time;
 }
 
 bool Clipboard::setText(const std::string& utf8) {
-  text_ = utf8;
-  ownedSince_ = serverTime();
-  XSetSelectionOwner(display_, clipboard_, owner_, ownedSince_);
-  owned_ = XGetSelectionOwner(display_, clipboard_) == owner_;
-  if (!owned_) text_.clear();
-  XFlush(display_);
-  return owned_;
+  _text = utf8;
+  _ownedSince = _serverTime();
+  XSetSelectionOwner(_display, _clipboard, _owner, _ownedSince);
+  _owned = XGetSelectionOwner(_display, _clipboard) == _owner;
+  if (!_owned) _text.clear();
+  XFlush(_display);
+  return _owned;
 }
 
 bool Clipboard::handleEvent(const XEvent& event) {
-  if (event.xany.window != owner_) return false;
-  if (event.type == SelectionRequest) serve(event.xselectionrequest);
-  if (event.type == SelectionClear && event.xselectionclear.selection == clipboard_) {
-    owned_ = false;
-    text_.clear();
+  if (event.xany.window != _owner) return false;
+  if (event.type == SelectionRequest) _serve(event.xselectionrequest);
+  if (event.type == SelectionClear && event.xselectionclear.selection == _clipboard) {
+    _owned = false;
+    _text.clear();
   }
   return true;
 }
 
-void Clipboard::serve(const XSelectionRequestEvent& request) {
+void Clipboard::_serve(const XSelectionRequestEvent& request) {
   // Obsolete clients name no property; the target then serves as one.
   const Atom property = request.property != None ? request.property : request.target;
   bool served = false;
-  if (request.selection == clipboard_ && owned_ &&
-      (request.time == CurrentTime || request.time >= ownedSince_)) {
+  if (request.selection == _clipboard && _owned &&
+      (request.time == CurrentTime || request.time >= _ownedSince)) {
     // Larger texts would need the incremental protocol; a colour value never comes near this.
-    const auto limit = static_cast<size_t>(XMaxRequestSize(display_)) * 4 - 64;
-    if (request.target == targets_) {
-      const Atom offered[] = {targets_, utf8_, XA_STRING};
-      XChangeProperty(display_, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+    const auto limit = static_cast<size_t>(XMaxRequestSize(_display)) * 4 - 64;
+    if (request.target == _targets) {
+      const Atom offered[] = {_targets, _utf8, XA_STRING};
+      XChangeProperty(_display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(offered), 3);
       served = true;
-    } else if ((request.target == utf8_ || request.target == XA_STRING) && text_.size() < limit) {
-      const std::string data = request.target == utf8_ ? text_ : latin1FromUtf8(text_);
-      XChangeProperty(display_, request.requestor, property, request.target, 8, PropModeReplace,
+    } else if ((request.target == _utf8 || request.target == XA_STRING) && _text.size() < limit) {
+      const std::string data = request.target == _utf8 ? _text : latin1FromUtf8(_text);
+      XChangeProperty(_display, request.requestor, property, request.target, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(data.data()),
                       static_cast<int>(data.size()));
       served = true;
@@ -162,14 +162,14 @@ void Clipboard::serve(const XSelectionRequestEvent& request) {
   }
   XEvent reply{};
   reply.xselection.type = SelectionNotify;
-  reply.xselection.display = display_;
+  reply.xselection.display = _display;
   reply.xselection.requestor = request.requestor;
   reply.xselection.selection = request.selection;
   reply.xselection.target = request.target;
   reply.xselection.property = served ? property : None;
   reply.xselection.time = request.time;
-  XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
-  XFlush(display_);
+  XSendEvent(_display, request.requestor, False, NoEventMask, &reply);
+  XFlush(_display);
 }
 
 }  // namespace engine::x11

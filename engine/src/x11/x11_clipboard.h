@@ -21,27 +21,27 @@ class Clipboard {
   // False when another client kept the selection.
   bool setText(const std::string& utf8);
   // Whether this program owns the selection, and the text it serves.
-  bool owned() const { return owned_; }
-  const std::string& text() const { return text_; }
+  bool owned() const { return _owned; }
+  const std::string& text() const { return _text; }
   // The window of ours that owns the selection and receives its requests.
-  Window window() const { return owner_; }
+  Window window() const { return _owner; }
 
   // Serves requests for the selection and notices its loss; true for events that were its own.
   bool handleEvent(const XEvent& event);
 
  private:
-  void serve(const XSelectionRequestEvent& request);
+  void _serve(const XSelectionRequestEvent& request);
   // Asks the owner of CLIPBOARD_MANAGER to save our text (SAVE_TARGETS), serving its requests
   // until it answers or a short time has passed.
-  void handOverToManager();
-  Time serverTime();
+  void _handOverToManager();
+  Time _serverTime();
 
-  Display* display_;
-  Window owner_;
-  Atom clipboard_, targets_, utf8_, timestampProbe_;
-  std::string text_;
-  Time ownedSince_ = CurrentTime;
-  bool owned_ = false;
+  Display* _display;
+  Window _owner;
+  Atom _clipboard, _targets, _utf8, _timestampProbe;
+  std::string _text;
+  Time _ownedSince = CurrentTime;
+  bool _owned = false;
 };
 
 // The text as ISO 8859-1 for the STRING target; characters outside it become '?'. Malformed

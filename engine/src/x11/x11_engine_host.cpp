@@ -11,53 +11,53 @@
 
 namespace engine::x11 {
 
-ChannelRegistry& X11PluginRegistrar::channels() { return engine_.core_->channels(); }
-TaskQueue& X11PluginRegistrar::tasks() { return engine_.core_->tasks(); }
-Display* X11PluginRegistrar::display() const { return engine_.display_; }
-Window X11PluginRegistrar::view() const { return engine_.view_->window(); }
-double X11PluginRegistrar::scale() const { return engine_.view_->metrics().scale; }
+ChannelRegistry& X11PluginRegistrar::channels() { return _engine._core->channels(); }
+TaskQueue& X11PluginRegistrar::tasks() { return _engine._core->tasks(); }
+Display* X11PluginRegistrar::display() const { return _engine._display; }
+Window X11PluginRegistrar::view() const { return _engine._view->window(); }
+double X11PluginRegistrar::scale() const { return _engine._view->metrics().scale; }
 
-Window X11PluginRegistrar::topLevelWindow() const { return engine_.topLevelWindow(); }
+Window X11PluginRegistrar::topLevelWindow() const { return _engine._topLevelWindow(); }
 
 void X11PluginRegistrar::afterFirstFrame(std::function<void()> callback) {
-  engine_.afterFirstFrame(std::move(callback));
+  _engine.afterFirstFrame(std::move(callback));
 }
 
 void X11PluginRegistrar::addEventFilter(std::function<bool(XEvent&)> filter) {
-  filters_.push_back(std::move(filter));
+  _filters.push_back(std::move(filter));
 }
 
-X11Engine::X11Engine(EngineProject project) : project_(std::move(project)) {}
+X11Engine::X11Engine(EngineProject project) : _project(std::move(project)) {}
 
 X11Engine::~X11Engine() {
-  if (loop_) {
-    if (core_) loop_->removeTaskQueue(core_->tasks());
-    if (appearance_) loop_->removeWatch(appearance_->fd());
+  if (_loop) {
+    if (_core) _loop->removeTaskQueue(_core->tasks());
+    if (_appearance) _loop->removeWatch(_appearance->fd());
   }
   // The application first, while everything it may call still exists.
-  core_.reset();
-  registrars_.clear();
-  view_.reset();
+  _core.reset();
+  _registrars.clear();
+  _view.reset();
 }
 
 X11PluginRegistrar* X11Engine::registrar(const std::string& pluginName) {
-  if (!core_) return nullptr;
-  auto& slot = registrars_[pluginName];
+  if (!_core) return nullptr;
+  auto& slot = _registrars[pluginName];
   if (!slot) slot = std::make_unique<X11PluginRegistrar>(*this, pluginName);
   return slot.get();
 }
 
 void X11Engine::setNextFrameCallback(std::function<void()> callback) {
-  if (core_) core_->setNextFrameCallback(std::move(callback));
+  if (_core) _core->setNextFrameCallback(std::move(callback));
 }
 
-Window X11Engine::topLevelWindow() const {
+Window X11Engine::_topLevelWindow() const {
   // The host makes the view the only child of its top-level window; a view still beside the
   // other top-level windows has none.
   Window root = None, parent = None;
   Window* children = nullptr;
   unsigned count = 0;
-  if (!view_ || !XQueryTree(display_, view_->window(), &root, &parent, &children, &count)) {
+  if (!_view || !XQueryTree(_display, _view->window(), &root, &parent, &children, &count)) {
     return None;
   }
   if (children) XFree(children);
@@ -65,88 +65,88 @@ Window X11Engine::topLevelWindow() const {
 }
 
 void X11Engine::afterFirstFrame(std::function<void()> callback) {
-  firstFrame_.then(std::move(callback));
+  _firstFrame.then(std::move(callback));
 }
 
-void X11Engine::framePresented() {
-  if (firstFrame_.out()) return;
+void X11Engine::_framePresented() {
+  if (_firstFrame.out()) return;
   // The application's start-up resizes the window before its first frame, and the view follows
   // a moment later: a frame of the old size would show the window with the wrong picture.
-  const Window top = topLevelWindow();
+  const Window top = _topLevelWindow();
   XWindowAttributes window{};
-  const Framebuffer& frame = core_->framebuffer();
-  if (top != None && XGetWindowAttributes(display_, top, &window) &&
+  const Framebuffer& frame = _core->framebuffer();
+  if (top != None && XGetWindowAttributes(_display, top, &window) &&
       (window.width != frame.width() || window.height != frame.height())) {
     // The view's new size brings the next frame.
-    XResizeWindow(display_, view_->window(), static_cast<unsigned>(std::max(1, window.width)),
+    XResizeWindow(_display, _view->window(), static_cast<unsigned>(std::max(1, window.width)),
                   static_cast<unsigned>(std::max(1, window.height)));
-    XFlush(display_);
+    XFlush(_display);
     return;
   }
-  firstFrame_.arrived();
+  _firstFrame.arrived();
 }
 
 void X11Engine::reloadFonts() {
-  if (core_) core_->reloadFonts();
+  if (_core) _core->reloadFonts();
 }
 
-void X11Engine::watchRootProperties() {
+void X11Engine::_watchRootProperties() {
   // Xft.dpi lives in the resources on the root window; adding to what this connection already
   // selects there, not replacing it.
-  const Window root = DefaultRootWindow(display_);
+  const Window root = DefaultRootWindow(_display);
   XWindowAttributes attributes{};
-  XGetWindowAttributes(display_, root, &attributes);
-  XSelectInput(display_, root, attributes.your_event_mask | PropertyChangeMask);
+  XGetWindowAttributes(_display, root, &attributes);
+  XSelectInput(_display, root, attributes.your_event_mask | PropertyChangeMask);
 }
 
-bool X11Engine::start(Display* display, RunLoop& loop, int width, int height) {
-  display_ = display;
-  if (auto missing = project_.missingPiece()) {
-    startError_ = "missing " + *missing;
+bool X11Engine::_start(Display* display, RunLoop& loop, int width, int height) {
+  _display = display;
+  if (auto missing = _project.missingPiece()) {
+    _startError = "missing " + *missing;
     return false;
   }
-  appearance_ = std::make_unique<Appearance>();
-  clipboard_ = std::make_unique<Clipboard>(display);
-  view_ = X11View::create(display, width, height, monitorDpi(display), *clipboard_, *appearance_);
-  if (!view_) {
-    startError_ = "the display's visual cannot show the engine's frames";
+  _appearance = std::make_unique<Appearance>();
+  _clipboard = std::make_unique<Clipboard>(display);
+  _view = X11View::create(display, width, height, monitorDpi(display), *_clipboard, *_appearance);
+  if (!_view) {
+    _startError = "the display's visual cannot show the engine's frames";
     return false;
   }
-  core_ = std::make_unique<EngineCore>(clock_, *view_, nullptr);
-  core_->setPresentedHook([this] { framePresented(); });
-  view_->setEngine(core_.get());
-  view_->setRunLoop(&loop);
-  loop_ = &loop;
-  loop.addTaskQueue(core_->tasks());
-  appearance_->setChangeCallback([this](bool dark) {
+  _core = std::make_unique<EngineCore>(_clock, *_view, nullptr);
+  _core->setPresentedHook([this] { _framePresented(); });
+  _view->setEngine(_core.get());
+  _view->setRunLoop(&loop);
+  _loop = &loop;
+  loop.addTaskQueue(_core->tasks());
+  _appearance->setChangeCallback([this](bool dark) {
     EngineEvent event{};
     event.type = ENGINE_EVENT_BRIGHTNESS;
-    core_->dispatch(event);
-    if (appearanceChanged_) appearanceChanged_(dark);
+    _core->dispatch(event);
+    if (_appearanceChanged) _appearanceChanged(dark);
   });
-  loop.addWatch(appearance_->fd(), [this] { appearance_->onReadable(); });
-  watchRootProperties();
-  if (!core_->start(project_, &startError_)) {
-    loop.removeTaskQueue(core_->tasks());
-    loop.removeWatch(appearance_->fd());
-    loop_ = nullptr;
-    core_.reset();
+  loop.addWatch(_appearance->fd(), [this] { _appearance->onReadable(); });
+  _watchRootProperties();
+  if (!_core->start(_project, &_startError)) {
+    loop.removeTaskQueue(_core->tasks());
+    loop.removeWatch(_appearance->fd());
+    _loop = nullptr;
+    _core.reset();
     return false;
   }
   return true;
 }
 
-bool X11Engine::handleEvent(XEvent& event) {
-  if (!core_) return false;
-  if (clipboard_->handleEvent(event)) return true;
-  if (view_->handleEvent(event)) return true;
-  if (event.type == PropertyNotify && event.xproperty.window == DefaultRootWindow(display_) &&
+bool X11Engine::_handleEvent(XEvent& event) {
+  if (!_core) return false;
+  if (_clipboard->handleEvent(event)) return true;
+  if (_view->handleEvent(event)) return true;
+  if (event.type == PropertyNotify && event.xproperty.window == DefaultRootWindow(_display) &&
       event.xproperty.atom == XA_RESOURCE_MANAGER) {
-    view_->setDpi(monitorDpi(display_));
+    _view->setDpi(monitorDpi(_display));
     return false;
   }
-  for (auto& [name, registrar] : registrars_) {
-    for (auto& filter : registrar->filters_) {
+  for (auto& [name, registrar] : _registrars) {
+    for (auto& filter : registrar->_filters) {
       if (filter(event)) return true;
     }
   }
@@ -156,20 +156,20 @@ bool X11Engine::handleEvent(XEvent& event) {
 std::unique_ptr<X11ViewController> X11ViewController::create(Display* display, RunLoop& loop,
                                                              int width, int height,
                                                              std::unique_ptr<X11Engine> engine) {
-  if (!engine || !engine->start(display, loop, width, height)) return nullptr;
+  if (!engine || !engine->_start(display, loop, width, height)) return nullptr;
   return std::unique_ptr<X11ViewController>(new X11ViewController(std::move(engine)));
 }
 
 X11ViewController::~X11ViewController() = default;
 
-Window X11ViewController::viewWindow() const { return engine_->view_->window(); }
+Window X11ViewController::viewWindow() const { return _engine->_view->window(); }
 
-void X11ViewController::forceRedraw() { engine_->core_->forceRedraw(); }
+void X11ViewController::forceRedraw() { _engine->_core->forceRedraw(); }
 
-bool X11ViewController::handleEvent(XEvent& event) { return engine_->handleEvent(event); }
+bool X11ViewController::handleEvent(XEvent& event) { return _engine->_handleEvent(event); }
 
 void X11ViewController::setAppearanceCallback(std::function<void(bool dark)> callback) {
-  engine_->appearanceChanged_ = std::move(callback);
+  _engine->_appearanceChanged = std::move(callback);
 }
 
 int monitorDpi(Display* display) { return dpiFromResources(readResourceManager(display)); }

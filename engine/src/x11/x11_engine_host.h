@@ -36,9 +36,9 @@ class X11View;
 class X11PluginRegistrar {
  public:
   X11PluginRegistrar(X11Engine& engine, std::string pluginName)
-      : engine_(engine), name_(std::move(pluginName)) {}
+      : _engine(engine), _name(std::move(pluginName)) {}
 
-  const std::string& pluginName() const { return name_; }
+  const std::string& pluginName() const { return _name; }
   ChannelRegistry& channels();
   TaskQueue& tasks();
   Display* display() const;
@@ -57,14 +57,14 @@ class X11PluginRegistrar {
   void addEventFilter(std::function<bool(XEvent&)> filter);
   // Keeps the plugin's object alive as long as the engine, and releases it after the
   // application has shut down.
-  void keep(std::shared_ptr<void> plugin) { kept_.push_back(std::move(plugin)); }
+  void keep(std::shared_ptr<void> plugin) { _kept.push_back(std::move(plugin)); }
 
  private:
   friend class X11Engine;
-  X11Engine& engine_;
-  std::string name_;
-  std::vector<std::function<bool(XEvent&)>> filters_;
-  std::vector<std::shared_ptr<void>> kept_;
+  X11Engine& _engine;
+  std::string _name;
+  std::vector<std::function<bool(XEvent&)>> _filters;
+  std::vector<std::shared_ptr<void>> _kept;
 };
 
 // An engine for one project. It runs once a view controller has started it.
@@ -84,36 +84,36 @@ class X11Engine {
   void afterFirstFrame(std::function<void()> callback);
   void reloadFonts();
 
-  bool running() const { return core_ != nullptr; }
-  EngineCore* core() { return core_.get(); }
-  X11View* view() { return view_.get(); }
+  bool running() const { return _core != nullptr; }
+  EngineCore* core() { return _core.get(); }
+  X11View* view() { return _view.get(); }
   // Why the last start failed.
-  const std::string& startError() const { return startError_; }
+  const std::string& startError() const { return _startError; }
 
  private:
   friend class X11ViewController;
   friend class X11PluginRegistrar;
 
-  bool start(Display* display, RunLoop& loop, int width, int height);
-  bool handleEvent(XEvent& event);
-  void watchRootProperties();
-  Window topLevelWindow() const;
-  void framePresented();
+  bool _start(Display* display, RunLoop& loop, int width, int height);
+  bool _handleEvent(XEvent& event);
+  void _watchRootProperties();
+  Window _topLevelWindow() const;
+  void _framePresented();
 
-  EngineProject project_;
-  SystemClock clock_;
-  Display* display_ = nullptr;
-  RunLoop* loop_ = nullptr;
-  std::string startError_;
-  std::function<void(bool)> appearanceChanged_;
-  FirstFrame firstFrame_;
+  EngineProject _project;
+  SystemClock _clock;
+  Display* _display = nullptr;
+  RunLoop* _loop = nullptr;
+  std::string _startError;
+  std::function<void(bool)> _appearanceChanged;
+  FirstFrame _firstFrame;
   // Destroyed bottom up: the application shuts down while the plugins and the view still serve
   // it, then the plugins go, then the view and the services behind it.
-  std::unique_ptr<Appearance> appearance_;
-  std::unique_ptr<Clipboard> clipboard_;
-  std::unique_ptr<X11View> view_;
-  std::map<std::string, std::unique_ptr<X11PluginRegistrar>> registrars_;
-  std::unique_ptr<EngineCore> core_;
+  std::unique_ptr<Appearance> _appearance;
+  std::unique_ptr<Clipboard> _clipboard;
+  std::unique_ptr<X11View> _view;
+  std::map<std::string, std::unique_ptr<X11PluginRegistrar>> _registrars;
+  std::unique_ptr<EngineCore> _core;
 };
 
 // Owns a running engine and its view.
@@ -127,7 +127,7 @@ class X11ViewController {
   X11ViewController(const X11ViewController&) = delete;
   X11ViewController& operator=(const X11ViewController&) = delete;
 
-  X11Engine& engine() { return *engine_; }
+  X11Engine& engine() { return *_engine; }
   // The view's window, for the host to make its content.
   Window viewWindow() const;
   // Schedules a frame even if the first frame was already produced.
@@ -139,8 +139,8 @@ class X11ViewController {
   void setAppearanceCallback(std::function<void(bool dark)> callback);
 
  private:
-  explicit X11ViewController(std::unique_ptr<X11Engine> engine) : engine_(std::move(engine)) {}
-  std::unique_ptr<X11Engine> engine_;
+  explicit X11ViewController(std::unique_ptr<X11Engine> engine) : _engine(std::move(engine)) {}
+  std::unique_ptr<X11Engine> _engine;
 };
 
 // The DPI of the display's monitors (Xft.dpi; 96 = 100 %).

@@ -13,19 +13,19 @@ int countError(Display*, XErrorEvent*) {
 
 }  // namespace
 
-ErrorTrap::ErrorTrap(Display* display) : display_(display) {
-  XSync(display_, False);
+ErrorTrap::ErrorTrap(Display* display) : _display(display) {
+  XSync(_display, False);
   errorsCaught = 0;
-  previous_ = XSetErrorHandler(countError);
+  _previous = XSetErrorHandler(countError);
 }
 
 ErrorTrap::~ErrorTrap() {
-  XSync(display_, False);
-  XSetErrorHandler(previous_);
+  XSync(_display, False);
+  XSetErrorHandler(_previous);
 }
 
 bool ErrorTrap::caught() {
-  XSync(display_, False);
+  XSync(_display, False);
   return errorsCaught > 0;
 }
 

@@ -18,8 +18,8 @@ class ErrorTrap {
   bool caught();
 
  private:
-  Display* display_;
-  int (*previous_)(Display*, XErrorEvent*);
+  Display* _display;
+  int (*_previous)(Display*, XErrorEvent*);
 };
 
 }  // namespace engine::x11

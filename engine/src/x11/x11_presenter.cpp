@@ -18,100 +18,100 @@ bool Presenter::supports(const Visual* visual, int depth) {
 
 Presenter::Presenter(Display* display, Drawable target, Visual* visual, int depth,
                      bool allowSharedMemory)
-    : display_(display),
-      target_(target),
-      visual_(visual),
-      depth_(depth),
-      gc_(XCreateGC(display, target, 0, nullptr)),
-      sharedAvailable_(allowSharedMemory && XShmQueryExtension(display) == True) {}
+    : _display(display),
+      _target(target),
+      _visual(visual),
+      _depth(depth),
+      _gc(XCreateGC(display, target, 0, nullptr)),
+      _sharedAvailable(allowSharedMemory && XShmQueryExtension(display) == True) {}
 
 Presenter::~Presenter() {
-  releaseSharedImage();
-  XFreeGC(display_, gc_);
+  _releaseSharedImage();
+  XFreeGC(_display, _gc);
 }
 
-void Presenter::releaseSharedImage() {
-  if (!sharedImage_) return;
-  XShmDetach(display_, &segment_);
-  XSync(display_, False);
-  shmdt(segment_.shmaddr);
-  sharedImage_->data = nullptr;
-  XDestroyImage(sharedImage_);
-  sharedImage_ = nullptr;
+void Presenter::_releaseSharedImage() {
+  if (!_sharedImage) return;
+  XShmDetach(_display, &_segment);
+  XSync(_display, False);
+  shmdt(_segment.shmaddr);
+  _sharedImage->data = nullptr;
+  XDestroyImage(_sharedImage);
+  _sharedImage = nullptr;
 }
 
-bool Presenter::ensureSharedImage(int width, int height) {
-  if (sharedImage_ && sharedImage_->width == width && sharedImage_->height == height) return true;
-  releaseSharedImage();
+bool Presenter::_ensureSharedImage(int width, int height) {
+  if (_sharedImage && _sharedImage->width == width && _sharedImage->height == height) return true;
+  _releaseSharedImage();
   XImage* image =
-      XShmCreateImage(display_, visual_, depth_, ZPixmap, nullptr, &segment_, width, height);
+      XShmCreateImage(_display, _visual, _depth, ZPixmap, nullptr, &_segment, width, height);
   if (!image) return false;
   const size_t bytes = static_cast<size_t>(image->bytes_per_line) * height;
-  segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (segment_.shmid < 0) {
+  _segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (_segment.shmid < 0) {
     XDestroyImage(image);
     return false;
   }
-  void* address = shmat(segment_.shmid, nullptr, 0);
+  void* address = shmat(_segment.shmid, nullptr, 0);
   // shmat's failure value is (void*)-1; compared as a number, not made from one.
   const bool mapped = reinterpret_cast<intptr_t>(address) != -1;
-  segment_.shmaddr = image->data = mapped ? static_cast<char*>(address) : nullptr;
-  segment_.readOnly = False;
+  _segment.shmaddr = image->data = mapped ? static_cast<char*>(address) : nullptr;
+  _segment.readOnly = False;
   bool attached = false;
   if (mapped) {
     // A server on another machine cannot reach the segment and answers with an error.
-    ErrorTrap trap(display_);
-    XShmAttach(display_, &segment_);
+    ErrorTrap trap(_display);
+    XShmAttach(_display, &_segment);
     attached = !trap.caught();
   }
   // Marked for removal now, so it goes away with the last detach even if we crash.
-  shmctl(segment_.shmid, IPC_RMID, nullptr);
+  shmctl(_segment.shmid, IPC_RMID, nullptr);
   if (!attached) {
     if (mapped) shmdt(address);
     image->data = nullptr;
     XDestroyImage(image);
     return false;
   }
-  sharedImage_ = image;
+  _sharedImage = image;
   return true;
 }
 
 void Presenter::present(const Framebuffer& framebuffer, const std::vector<IRect>& areas) {
   const int width = framebuffer.width(), height = framebuffer.height();
   if (width == 0 || height == 0) return;
-  if (sharedAvailable_ && !ensureSharedImage(width, height)) sharedAvailable_ = false;
+  if (_sharedAvailable && !_ensureSharedImage(width, height)) _sharedAvailable = false;
 
-  if (sharedAvailable_) {
+  if (_sharedAvailable) {
     for (const IRect& area : areas) {
       const IRect a = area.intersected(framebuffer.bounds());
       if (a.isEmpty()) continue;
       for (int y = a.top; y < a.bottom; ++y) {
-        std::memcpy(sharedImage_->data + static_cast<size_t>(y) * sharedImage_->bytes_per_line +
+        std::memcpy(_sharedImage->data + static_cast<size_t>(y) * _sharedImage->bytes_per_line +
                         static_cast<size_t>(a.left) * 4,
                     framebuffer.row(y) + a.left, static_cast<size_t>(a.width()) * 4);
       }
-      XShmPutImage(display_, target_, gc_, sharedImage_, a.left, a.top, a.left, a.top, a.width(),
+      XShmPutImage(_display, _target, _gc, _sharedImage, a.left, a.top, a.left, a.top, a.width(),
                    a.height(), False);
     }
     // The server reads the segment after the request; the next frame may only write it again
     // once it has.
-    XSync(display_, False);
+    XSync(_display, False);
     return;
   }
 
   // Xlib copies the pixels into the request, so the image can borrow the framebuffer's memory.
-  XImage* image = XCreateImage(display_, visual_, depth_, ZPixmap, 0,
+  XImage* image = XCreateImage(_display, _visual, _depth, ZPixmap, 0,
                                reinterpret_cast<char*>(const_cast<uint32_t*>(framebuffer.row(0))),
                                width, height, 32, 0);
   if (!image) return;
   for (const IRect& area : areas) {
     const IRect a = area.intersected(framebuffer.bounds());
     if (a.isEmpty()) continue;
-    XPutImage(display_, target_, gc_, image, a.left, a.top, a.left, a.top, a.width(), a.height());
+    XPutImage(_display, _target, _gc, image, a.left, a.top, a.left, a.top, a.width(), a.height());
   }
   image->data = nullptr;
   XDestroyImage(image);
-  XFlush(display_);
+  XFlush(_display);
 }
 
 }  // namespace engine::x11

@@ -25,20 +25,20 @@ class Presenter {
   static bool supports(const Visual* visual, int depth);
 
   void present(const Framebuffer& framebuffer, const std::vector<IRect>& areas);
-  bool usesSharedMemory() const { return sharedAvailable_; }
+  bool usesSharedMemory() const { return _sharedAvailable; }
 
  private:
-  bool ensureSharedImage(int width, int height);
-  void releaseSharedImage();
+  bool _ensureSharedImage(int width, int height);
+  void _releaseSharedImage();
 
-  Display* display_;
-  Drawable target_;
-  Visual* visual_;
-  int depth_;
-  GC gc_;
-  bool sharedAvailable_;
-  XShmSegmentInfo segment_{};
-  XImage* sharedImage_ = nullptr;
+  Display* _display;
+  Drawable _target;
+  Visual* _visual;
+  int _depth;
+  GC _gc;
+  bool _sharedAvailable;
+  XShmSegmentInfo _segment{};
+  XImage* _sharedImage = nullptr;
 };
 
 }  // namespace engine::x11

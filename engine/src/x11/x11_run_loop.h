@@ -37,30 +37,30 @@ class RunLoop {
   // Until quit().
   void run(const std::function<void(XEvent&)>& handler);
   // Ends run() after the current event or task.
-  void quit() { quit_ = true; }
+  void quit() { _quit = true; }
 
   // Any thread: makes a sleeping loop look at its queues.
   void wake();
 
  private:
-  void runTasks();
-  void armTimer();
+  void _runTasks();
+  void _armTimer();
 
   struct Watch {
     int fd;
     std::function<void()> onReadable;
   };
 
-  Display* display_;
-  int wakeFd_;
-  int timerFd_;
-  std::vector<TaskQueue*> queues_;
-  std::vector<Watch> watches_;
+  Display* _display;
+  int _wakeFd;
+  int _timerFd;
+  std::vector<TaskQueue*> _queues;
+  std::vector<Watch> _watches;
   // The loop's own thread needs no wake-up: it looks at the queues before it sleeps again.
-  std::atomic<std::thread::id> loopThread_{};
+  std::atomic<std::thread::id> _loopThread{};
   // The deadline the timer descriptor is armed for; none when it is disarmed or has fired.
-  std::optional<int64_t> armedDeadline_;
-  bool quit_ = false;
+  std::optional<int64_t> _armedDeadline;
+  bool _quit = false;
 };
 
 }  // namespace engine::x11

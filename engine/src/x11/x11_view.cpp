@@ -49,110 +49,110 @@ std::unique_ptr<X11View> X11View::create(Display* display, int width, int height
 
 X11View::X11View(Display* display, Window window, Visual* visual, int depth, int width, int height,
                  int dpi, Clipboard& clipboard, const Appearance& appearance)
-    : display_(display),
-      window_(window),
-      visual_(visual),
-      depth_(depth),
-      presenter_(display, window, visual, depth),
-      clipboard_(clipboard),
-      appearance_(appearance),
-      width_(std::max(1, width)),
-      height_(std::max(1, height)),
-      scale_(dpi / 96.0) {
+    : _display(display),
+      _window(window),
+      _visual(visual),
+      _depth(depth),
+      _presenter(display, window, visual, depth),
+      _clipboard(clipboard),
+      _appearance(appearance),
+      _width(std::max(1, width)),
+      _height(std::max(1, height)),
+      _scale(dpi / 96.0) {
   // Held keys then repeat as presses without releases in between, which tells a repeat from a
   // new press.
   Bool supported = False;
-  XkbSetDetectableAutoRepeat(display_, True, &supported);
-  detectableRepeat_ = supported == True;
-  openInputMethod();
+  XkbSetDetectableAutoRepeat(_display, True, &supported);
+  _detectableRepeat = supported == True;
+  _openInputMethod();
 }
 
 X11View::~X11View() {
-  dropBackground();
-  if (inputContext_) XDestroyIC(inputContext_);
-  if (inputMethod_) XCloseIM(inputMethod_);
-  XDestroyWindow(display_, window_);
+  _dropBackground();
+  if (_inputContext) XDestroyIC(_inputContext);
+  if (_inputMethod) XCloseIM(_inputMethod);
+  XDestroyWindow(_display, _window);
 }
 
-void X11View::openInputMethod() {
+void X11View::_openInputMethod() {
   // The input method turns keys into text for the layout, dead keys and compose sequences
   // included. Without one, text comes from the key symbols.
   if (!XSupportsLocale()) return;
   XSetLocaleModifiers("");
-  inputMethod_ = XOpenIM(display_, nullptr, nullptr, nullptr);
-  if (!inputMethod_) return;
-  inputContext_ = XCreateIC(inputMethod_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                            XNClientWindow, window_, XNFocusWindow, window_, nullptr);
-  if (!inputContext_) return;
+  _inputMethod = XOpenIM(_display, nullptr, nullptr, nullptr);
+  if (!_inputMethod) return;
+  _inputContext = XCreateIC(_inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                            XNClientWindow, _window, XNFocusWindow, _window, nullptr);
+  if (!_inputContext) return;
   long filterMask = 0;
-  if (!XGetICValues(inputContext_, XNFilterEvents, &filterMask, nullptr)) {
-    XSelectInput(display_, window_, kEventMask | filterMask);
+  if (!XGetICValues(_inputContext, XNFilterEvents, &filterMask, nullptr)) {
+    XSelectInput(_display, _window, kEventMask | filterMask);
   }
 }
 
-EngineViewMetrics X11View::metrics() const { return {width_ / scale_, height_ / scale_, scale_}; }
+EngineViewMetrics X11View::metrics() const { return {_width / _scale, _height / _scale, _scale}; }
 
 void X11View::setDpi(int dpi) {
   const double scale = dpi / 96.0;
-  if (scale == scale_) return;
-  scale_ = scale;
+  if (scale == _scale) return;
+  _scale = scale;
   EngineEvent event{};
   event.type = ENGINE_EVENT_METRICS;
-  dispatch(event);
+  _dispatch(event);
 }
 
 void X11View::present(Framebuffer& framebuffer) {
-  shown_ = &framebuffer;
+  _shown = &framebuffer;
   const std::vector<IRect> damage = framebuffer.takeDamage();
-  if (!exposed_) {
+  if (!_exposed) {
     // Drawn into a window that was never shown, the pixels would be lost; and shown with no
     // background, the window would appear empty until its first exposure is answered.
-    holdAsBackground(framebuffer);
+    _holdAsBackground(framebuffer);
     return;
   }
-  presenter_.present(framebuffer, damage);
+  _presenter.present(framebuffer, damage);
 }
 
-void X11View::holdAsBackground(const Framebuffer& framebuffer) {
+void X11View::_holdAsBackground(const Framebuffer& framebuffer) {
   const int width = framebuffer.width(), height = framebuffer.height();
   if (width == 0 || height == 0) return;
-  if (!background_ || backgroundWidth_ != width || backgroundHeight_ != height) {
-    dropBackground();
-    background_ = XCreatePixmap(display_, window_, static_cast<unsigned>(width),
-                                static_cast<unsigned>(height), static_cast<unsigned>(depth_));
-    if (!background_) return;
-    backgroundWidth_ = width;
-    backgroundHeight_ = height;
-    backgroundPresenter_ = std::make_unique<Presenter>(display_, background_, visual_, depth_);
+  if (!_background || _backgroundWidth != width || _backgroundHeight != height) {
+    _dropBackground();
+    _background = XCreatePixmap(_display, _window, static_cast<unsigned>(width),
+                                static_cast<unsigned>(height), static_cast<unsigned>(_depth));
+    if (!_background) return;
+    _backgroundWidth = width;
+    _backgroundHeight = height;
+    _backgroundPresenter = std::make_unique<Presenter>(_display, _background, _visual, _depth);
   }
-  backgroundPresenter_->present(framebuffer, {framebuffer.bounds()});
-  XSetWindowBackgroundPixmap(display_, window_, background_);
-  XFlush(display_);
+  _backgroundPresenter->present(framebuffer, {framebuffer.bounds()});
+  XSetWindowBackgroundPixmap(_display, _window, _background);
+  XFlush(_display);
 }
 
-void X11View::dropBackground() {
-  if (!background_) return;
-  backgroundPresenter_.reset();
+void X11View::_dropBackground() {
+  if (!_background) return;
+  _backgroundPresenter.reset();
   // The window goes back to no background: every later pixel comes from a frame.
-  XSetWindowBackgroundPixmap(display_, window_, None);
-  XFreePixmap(display_, background_);
-  background_ = None;
-  backgroundWidth_ = backgroundHeight_ = 0;
+  XSetWindowBackgroundPixmap(_display, _window, None);
+  XFreePixmap(_display, _background);
+  _background = None;
+  _backgroundWidth = _backgroundHeight = 0;
 }
 
-bool X11View::setClipboardText(const std::string& text) { return clipboard_.setText(text); }
+bool X11View::setClipboardText(const std::string& text) { return _clipboard.setText(text); }
 
 bool X11View::watchDescriptor(int fd, std::function<void()> onReadable) {
-  if (!loop_) return false;
-  loop_->addWatch(fd, std::move(onReadable));
+  if (!_loop) return false;
+  _loop->addWatch(fd, std::move(onReadable));
   return true;
 }
 
 void X11View::unwatchDescriptor(int fd) {
-  if (loop_) loop_->removeWatch(fd);
+  if (_loop) _loop->removeWatch(fd);
 }
 
-bool X11View::prefersDark() const { return appearance_.prefersDark(); }
+bool X11View::prefersDark() const { return _appearance.prefersDark(); }
 
 std::string X11View::systemLocale() const { return posix::systemLocaleTag(); }
 
@@ -166,52 +166,52 @@ void X11View::writeOutput(int stream, const std::string& text) {
   }
 }
 
-void X11View::dispatch(EngineEvent& event) {
-  if (engine_) engine_->dispatch(event);
+void X11View::_dispatch(EngineEvent& event) {
+  if (_engine) _engine->dispatch(event);
 }
 
 bool X11View::handleEvent(XEvent& event) {
-  if (event.xany.window != window_) return false;
+  if (event.xany.window != _window) return false;
   EngineEvent e{};
   switch (event.type) {
     case Expose:
       // On screen now: the first frame was painted as the background in the same step.
-      if (!exposed_) {
-        exposed_ = true;
-        dropBackground();
+      if (!_exposed) {
+        _exposed = true;
+        _dropBackground();
       }
       // The server forgot what was there (the window was mapped or uncovered): show the whole
       // last frame once the burst of exposures is over.
-      if (event.xexpose.count == 0 && shown_) presenter_.present(*shown_, {shown_->bounds()});
+      if (event.xexpose.count == 0 && _shown) _presenter.present(*_shown, {_shown->bounds()});
       break;
     case ConfigureNotify:
-      if (event.xconfigure.width != width_ || event.xconfigure.height != height_) {
-        width_ = event.xconfigure.width;
-        height_ = event.xconfigure.height;
+      if (event.xconfigure.width != _width || event.xconfigure.height != _height) {
+        _width = event.xconfigure.width;
+        _height = event.xconfigure.height;
         e.type = ENGINE_EVENT_METRICS;
-        dispatch(e);
+        _dispatch(e);
       }
       break;
     case ButtonPress:
     case ButtonRelease:
-      onButton(event.xbutton, event.type == ButtonPress);
+      _onButton(event.xbutton, event.type == ButtonPress);
       break;
     case MotionNotify:
       e.type = ENGINE_EVENT_POINTER_MOVE;
-      e.x = event.xmotion.x / scale_;
-      e.y = event.xmotion.y / scale_;
+      e.x = event.xmotion.x / _scale;
+      e.y = event.xmotion.y / _scale;
       e.modifiers = modifiersForState(event.xmotion.state);
-      dispatch(e);
+      _dispatch(e);
       break;
     case EnterNotify:
     case LeaveNotify:
       // Crossings caused by grabs (a window manager's move, a menu) are not the pointer moving.
       if (event.xcrossing.mode != NotifyNormal) break;
       e.type = event.type == EnterNotify ? ENGINE_EVENT_POINTER_ENTER : ENGINE_EVENT_POINTER_LEAVE;
-      e.x = event.xcrossing.x / scale_;
-      e.y = event.xcrossing.y / scale_;
+      e.x = event.xcrossing.x / _scale;
+      e.y = event.xcrossing.y / _scale;
       e.modifiers = modifiersForState(event.xcrossing.state);
-      dispatch(e);
+      _dispatch(e);
       break;
     case FocusIn:
     case FocusOut:
@@ -219,21 +219,21 @@ bool X11View::handleEvent(XEvent& event) {
           event.xfocus.mode == NotifyUngrab) {
         break;
       }
-      if (inputContext_) {
+      if (_inputContext) {
         if (event.type == FocusIn)
-          XSetICFocus(inputContext_);
+          XSetICFocus(_inputContext);
         else
-          XUnsetICFocus(inputContext_);
+          XUnsetICFocus(_inputContext);
       }
-      if (event.type == FocusOut) keysDown_.clear();
+      if (event.type == FocusOut) _keysDown.clear();
       e.type = event.type == FocusIn ? ENGINE_EVENT_FOCUS_IN : ENGINE_EVENT_FOCUS_OUT;
-      dispatch(e);
+      _dispatch(e);
       break;
     case KeyPress:
-      onKeyPress(event.xkey, false);
+      _onKeyPress(event.xkey, false);
       break;
     case KeyRelease:
-      onKeyRelease(event.xkey);
+      _onKeyRelease(event.xkey);
       break;
     default:
       break;
@@ -241,15 +241,15 @@ bool X11View::handleEvent(XEvent& event) {
   return true;
 }
 
-void X11View::onButton(const XButtonEvent& button, bool press) {
+void X11View::_onButton(const XButtonEvent& button, bool press) {
   EngineEvent e{};
-  e.x = button.x / scale_;
-  e.y = button.y / scale_;
+  e.x = button.x / _scale;
+  e.y = button.y / _scale;
   e.modifiers = modifiersForState(button.state);
   if (button.button >= 1 && button.button <= 3) {
     e.type = press ? ENGINE_EVENT_POINTER_DOWN : ENGINE_EVENT_POINTER_UP;
     e.button = button.button;  // X numbers them as the interface does: left, middle, right
-    dispatch(e);
+    _dispatch(e);
     return;
   }
   // Buttons 4 to 7 are the wheel's notches: up, down, left, right. Only the press counts.
@@ -269,59 +269,59 @@ void X11View::onButton(const XButtonEvent& button, bool press) {
       e.scrollX = kWheelStep;
       break;
   }
-  dispatch(e);
+  _dispatch(e);
 }
 
-uint32_t X11View::logicalKey(const XKeyEvent& key) const {
+uint32_t X11View::_logicalKey(const XKeyEvent& key) const {
   // The unshifted symbol of the active layout group: Cyrillic letters on a Russian layout.
   const int group = XkbGroupForCoreState(key.state);
-  const KeySym keysym = XkbKeycodeToKeysym(display_, static_cast<KeyCode>(key.keycode), group, 0);
+  const KeySym keysym = XkbKeycodeToKeysym(_display, static_cast<KeyCode>(key.keycode), group, 0);
   return logicalKeyForKeysym(keysym);
 }
 
-void X11View::onKeyPress(XKeyEvent& key, bool knownRepeat) {
+void X11View::_onKeyPress(XKeyEvent& key, bool knownRepeat) {
   EngineEvent e{};
   // With detectable repeat a held key sends presses only: a press of a key that is down is a
   // repeat.
-  const bool repeat = knownRepeat || keysDown_.count(key.keycode) > 0;
-  keysDown_.insert(key.keycode);
+  const bool repeat = knownRepeat || _keysDown.count(key.keycode) > 0;
+  _keysDown.insert(key.keycode);
   e.type = repeat ? ENGINE_EVENT_KEY_REPEAT : ENGINE_EVENT_KEY_DOWN;
-  e.key = logicalKey(key);
+  e.key = _logicalKey(key);
   e.modifiers = modifiersForState(key.state);
-  if (e.key != 0) dispatch(e);
-  sendText(key, XLookupKeysym(&key, 0));
+  if (e.key != 0) _dispatch(e);
+  _sendText(key, XLookupKeysym(&key, 0));
 }
 
-void X11View::onKeyRelease(XKeyEvent& key) {
-  if (!detectableRepeat_ && XEventsQueued(display_, QueuedAfterReading) > 0) {
+void X11View::_onKeyRelease(XKeyEvent& key) {
+  if (!_detectableRepeat && XEventsQueued(_display, QueuedAfterReading) > 0) {
     // Without detectable repeat the server sends release and press with the same time for each
     // repeat; the pair is one repeat.
     XEvent next;
-    XPeekEvent(display_, &next);
+    XPeekEvent(_display, &next);
     if (next.type == KeyPress && next.xkey.keycode == key.keycode && next.xkey.time == key.time) {
-      XNextEvent(display_, &next);
-      onKeyPress(next.xkey, true);
+      XNextEvent(_display, &next);
+      _onKeyPress(next.xkey, true);
       return;
     }
   }
-  keysDown_.erase(key.keycode);
+  _keysDown.erase(key.keycode);
   EngineEvent e{};
   e.type = ENGINE_EVENT_KEY_UP;
-  e.key = logicalKey(key);
+  e.key = _logicalKey(key);
   e.modifiers = modifiersForState(key.state);
-  if (e.key != 0) dispatch(e);
+  if (e.key != 0) _dispatch(e);
 }
 
-void X11View::sendText(XKeyEvent& key, unsigned long keysym) {
+void X11View::_sendText(XKeyEvent& key, unsigned long keysym) {
   // Shortcuts are keys, not typing.
   if (key.state & (ControlMask | Mod1Mask | Mod4Mask)) return;
   std::string text;
-  if (inputContext_) {
+  if (_inputContext) {
     char buffer[64];
     KeySym sym = NoSymbol;
     Status status = 0;
     const int length =
-        Xutf8LookupString(inputContext_, &key, buffer, sizeof buffer - 1, &sym, &status);
+        Xutf8LookupString(_inputContext, &key, buffer, sizeof buffer - 1, &sym, &status);
     if ((status == XLookupChars || status == XLookupBoth) && length > 0) {
       text.assign(buffer, static_cast<size_t>(length));
     }
@@ -338,7 +338,7 @@ void X11View::sendText(XKeyEvent& key, unsigned long keysym) {
   e.type = ENGINE_EVENT_TEXT;
   e.text = text.c_str();
   e.modifiers = modifiersForState(key.state);
-  dispatch(e);
+  _dispatch(e);
 }
 
 }  // namespace engine::x11

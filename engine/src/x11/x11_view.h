@@ -32,15 +32,15 @@ class X11View final : public ViewBackend {
   X11View(const X11View&) = delete;
   X11View& operator=(const X11View&) = delete;
 
-  Window window() const { return window_; }
-  void setEngine(EngineCore* engine) { engine_ = engine; }
+  Window window() const { return _window; }
+  void setEngine(EngineCore* engine) { _engine = engine; }
   // The loop that watches the application's descriptors; none until the engine starts.
-  void setRunLoop(RunLoop* loop) { loop_ = loop; }
+  void setRunLoop(RunLoop* loop) { _loop = loop; }
   // Events whose window is the view's; true when it was one.
   bool handleEvent(XEvent& event);
   // The desktop's DPI changed: the logical size changes with it.
   void setDpi(int dpi);
-  bool usesSharedMemory() const { return presenter_.usesSharedMemory(); }
+  bool usesSharedMemory() const { return _presenter.usesSharedMemory(); }
 
   // ViewBackend
   void present(Framebuffer& framebuffer) override;
@@ -56,39 +56,39 @@ class X11View final : public ViewBackend {
   X11View(Display* display, Window window, Visual* visual, int depth, int width, int height,
           int dpi, Clipboard& clipboard, const Appearance& appearance);
 
-  void openInputMethod();
-  void dispatch(EngineEvent& event);
-  void onButton(const XButtonEvent& button, bool press);
+  void _openInputMethod();
+  void _dispatch(EngineEvent& event);
+  void _onButton(const XButtonEvent& button, bool press);
   // A press; `knownRepeat` when the caller already knows it to be an auto-repeat.
-  void onKeyPress(XKeyEvent& key, bool knownRepeat);
-  void onKeyRelease(XKeyEvent& key);
-  void sendText(XKeyEvent& key, unsigned long keysym);
-  uint32_t logicalKey(const XKeyEvent& key) const;
+  void _onKeyPress(XKeyEvent& key, bool knownRepeat);
+  void _onKeyRelease(XKeyEvent& key);
+  void _sendText(XKeyEvent& key, unsigned long keysym);
+  uint32_t _logicalKey(const XKeyEvent& key) const;
   // Before the window was ever on screen: the frame becomes its background, which the server
   // paints in the same step that maps it.
-  void holdAsBackground(const Framebuffer& framebuffer);
-  void dropBackground();
+  void _holdAsBackground(const Framebuffer& framebuffer);
+  void _dropBackground();
 
-  Display* display_;
-  Window window_;
-  Visual* visual_;
-  int depth_;
-  Presenter presenter_;
-  Pixmap background_ = None;
-  int backgroundWidth_ = 0, backgroundHeight_ = 0;
-  std::unique_ptr<Presenter> backgroundPresenter_;
-  bool exposed_ = false;
-  Clipboard& clipboard_;
-  const Appearance& appearance_;
-  EngineCore* engine_ = nullptr;
-  RunLoop* loop_ = nullptr;
-  int width_, height_;  // physical pixels
-  double scale_;
-  const Framebuffer* shown_ = nullptr;
-  XIM inputMethod_ = nullptr;
-  XIC inputContext_ = nullptr;
-  bool detectableRepeat_ = false;
-  std::set<unsigned> keysDown_;
+  Display* _display;
+  Window _window;
+  Visual* _visual;
+  int _depth;
+  Presenter _presenter;
+  Pixmap _background = None;
+  int _backgroundWidth = 0, _backgroundHeight = 0;
+  std::unique_ptr<Presenter> _backgroundPresenter;
+  bool _exposed = false;
+  Clipboard& _clipboard;
+  const Appearance& _appearance;
+  EngineCore* _engine = nullptr;
+  RunLoop* _loop = nullptr;
+  int _width, _height;  // physical pixels
+  double _scale;
+  const Framebuffer* _shown = nullptr;
+  XIM _inputMethod = nullptr;
+  XIC _inputContext = nullptr;
+  bool _detectableRepeat = false;
+  std::set<unsigned> _keysDown;
 };
 
 }  // namespace engine::x11

@@ -143,72 +143,72 @@ struct RecordingApp {
 class ViewFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    RecordingApp::current = &app_;
-    top_ = CreateWindowExW(0, L"STATIC", L"view test", WS_OVERLAPPEDWINDOW, 100, 100, 300, 200,
+    RecordingApp::current = &_app;
+    _top = CreateWindowExW(0, L"STATIC", L"view test", WS_OVERLAPPEDWINDOW, 100, 100, 300, 200,
                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_TRUE(top_);
+    ASSERT_TRUE(_top);
     RECT area{};
-    GetClientRect(top_, &area);
-    view_ = std::make_unique<Win32View>(area.right, area.bottom);
-    ASSERT_TRUE(view_->valid());
-    engine_ = std::make_unique<EngineCore>(clock_, *view_, nullptr);
-    view_->setEngine(engine_.get());
-    loop_ = std::make_unique<RunLoop>(engine_->tasks());
+    GetClientRect(_top, &area);
+    _view = std::make_unique<Win32View>(area.right, area.bottom);
+    ASSERT_TRUE(_view->valid());
+    _engine = std::make_unique<EngineCore>(_clock, *_view, nullptr);
+    _view->setEngine(_engine.get());
+    _loop = std::make_unique<RunLoop>(_engine->tasks());
     std::string error;
-    ASSERT_TRUE(engine_->startWith(RecordingApp::entry, {}, &error)) << error;
-    SetParent(view_->window(), top_);
-    MoveWindow(view_->window(), 0, 0, area.right, area.bottom, TRUE);
-    ShowWindow(top_, SW_SHOWNORMAL);
-    UpdateWindow(top_);
+    ASSERT_TRUE(_engine->startWith(RecordingApp::entry, {}, &error)) << error;
+    SetParent(_view->window(), _top);
+    MoveWindow(_view->window(), 0, 0, area.right, area.bottom, TRUE);
+    ShowWindow(_top, SW_SHOWNORMAL);
+    UpdateWindow(_top);
   }
   void TearDown() override {
-    loop_.reset();
-    engine_.reset();
-    view_.reset();
-    if (top_) DestroyWindow(top_);
+    _loop.reset();
+    _engine.reset();
+    _view.reset();
+    if (_top) DestroyWindow(_top);
   }
 
   COLORREF PixelAt(int x, int y) {
-    HDC dc = GetDC(view_->window());
+    HDC dc = GetDC(_view->window());
     const COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(view_->window(), dc);
+    ReleaseDC(_view->window(), dc);
     return c;
   }
   bool DrawFrame() {
-    const int before = engine_->framesDrawn();
-    return PumpUntil([&] { return engine_->framesDrawn() > before; });
+    const int before = _engine->framesDrawn();
+    return PumpUntil([&] { return _engine->framesDrawn() > before; });
   }
   std::vector<uint32_t> EventTypes() const {
     std::vector<uint32_t> types;
-    for (const auto& e : app_.events) types.push_back(e.type);
+    for (const auto& e : _app.events) types.push_back(e.type);
     return types;
   }
 
-  SystemClock clock_;
-  RecordingApp app_;
-  HWND top_ = nullptr;
-  std::unique_ptr<Win32View> view_;
-  std::unique_ptr<EngineCore> engine_;
-  std::unique_ptr<RunLoop> loop_;
+  SystemClock _clock;
+  RecordingApp _app;
+  HWND _top = nullptr;
+  std::unique_ptr<Win32View> _view;
+  std::unique_ptr<EngineCore> _engine;
+  std::unique_ptr<RunLoop> _loop;
 };
 
 TEST_F(ViewFixture, PresentsFramesAndRepaintsOnlyWhatChanged) {
-  engine_->forceRedraw();
+  _engine->forceRedraw();
   ASSERT_TRUE(DrawFrame());
   EXPECT_EQ(PixelAt(5, 5), RGB(0, 255, 0));
   EXPECT_EQ(PixelAt(150, 100), RGB(0, 255, 0));
-  EXPECT_EQ(engine_->framebuffer().width(), view_->metrics().width);
+  EXPECT_EQ(_engine->framebuffer().width(), _view->metrics().width);
 
   // The next frame changes only the square: only the square's area goes to the screen.
-  app_.square = true;
-  app_.api->requestFrame(app_.api->engine);
+  _app.square = true;
+  _app.api->requestFrame(_app.api->engine);
   ASSERT_TRUE(DrawFrame());
   EXPECT_EQ(PixelAt(15, 15), RGB(255, 0, 0)) << "the square";
   EXPECT_EQ(PixelAt(150, 100), RGB(0, 255, 0));
 
   // Presenting puts exactly the damaged rectangles on the screen, each from its own place in the
   // frame: blue at the top, yellow below, so that rows taken from elsewhere show.
-  Framebuffer frame(engine_->framebuffer().width(), engine_->framebuffer().height());
+  Framebuffer frame(_engine->framebuffer().width(), _engine->framebuffer().height());
   const int half = frame.height() / 2;
   ASSERT_GT(half, 60);
   frame.fill({0, 0, frame.width(), half}, 0xFF0000FF);
@@ -216,7 +216,7 @@ TEST_F(ViewFixture, PresentsFramesAndRepaintsOnlyWhatChanged) {
   (void)frame.takeDamage();
   frame.addDamage({100, 50, 110, 60});
   frame.addDamage({20, half + 10, 30, half + 20});
-  view_->present(frame);
+  _view->present(frame);
   EXPECT_EQ(PixelAt(105, 55), RGB(0, 0, 255)) << "inside the damage";
   EXPECT_EQ(PixelAt(25, half + 15), RGB(255, 255, 0)) << "inside the lower damage";
   EXPECT_EQ(PixelAt(99, 55), RGB(0, 255, 0)) << "left of it, untouched";
@@ -225,43 +225,43 @@ TEST_F(ViewFixture, PresentsFramesAndRepaintsOnlyWhatChanged) {
 
   // WM_PAINT puts the engine's last frame back: a part of it from the same place,
   frame.addDamage({10, 10, 20, 20});
-  view_->present(frame);
+  _view->present(frame);
   ASSERT_EQ(PixelAt(15, 15), RGB(0, 0, 255));
   const RECT square{10, 10, 20, 20};
-  InvalidateRect(view_->window(), &square, FALSE);
-  UpdateWindow(view_->window());
+  InvalidateRect(_view->window(), &square, FALSE);
+  UpdateWindow(_view->window());
   EXPECT_EQ(PixelAt(15, 15), RGB(255, 0, 0)) << "the square again";
   EXPECT_EQ(PixelAt(105, 55), RGB(0, 0, 255)) << "outside the invalid area, as it was";
   // and the whole of it.
-  InvalidateRect(view_->window(), nullptr, FALSE);
-  UpdateWindow(view_->window());
+  InvalidateRect(_view->window(), nullptr, FALSE);
+  UpdateWindow(_view->window());
   EXPECT_EQ(PixelAt(105, 55), RGB(0, 255, 0));
   EXPECT_EQ(PixelAt(15, 15), RGB(255, 0, 0));
 }
 
 TEST_F(ViewFixture, ResizingAndDpiChangesReachTheApplicationAsMetrics) {
-  MoveWindow(view_->window(), 0, 0, 240, 120, TRUE);
-  ASSERT_FALSE(app_.events.empty());
-  EXPECT_EQ(app_.events.back().type, uint32_t{ENGINE_EVENT_METRICS});
-  EngineViewMetrics m = view_->metrics();
+  MoveWindow(_view->window(), 0, 0, 240, 120, TRUE);
+  ASSERT_FALSE(_app.events.empty());
+  EXPECT_EQ(_app.events.back().type, uint32_t{ENGINE_EVENT_METRICS});
+  EngineViewMetrics m = _view->metrics();
   EXPECT_EQ(m.width, 240);
   EXPECT_EQ(m.height, 120);
   EXPECT_EQ(m.scale, 1.0);
   ASSERT_TRUE(DrawFrame());
-  EXPECT_EQ(engine_->framebuffer().width(), 240);
+  EXPECT_EQ(_engine->framebuffer().width(), 240);
 
-  app_.events.clear();
-  view_->setDpi(144);
+  _app.events.clear();
+  _view->setDpi(144);
   ASSERT_EQ(EventTypes(), std::vector<uint32_t>{ENGINE_EVENT_METRICS});
-  m = view_->metrics();
+  m = _view->metrics();
   EXPECT_EQ(m.scale, 1.5);
   EXPECT_EQ(m.width, 160) << "logical pixels";
   ASSERT_TRUE(DrawFrame());
-  EXPECT_EQ(engine_->framebuffer().width(), 240) << "physical pixels stay";
+  EXPECT_EQ(_engine->framebuffer().width(), 240) << "physical pixels stay";
 }
 
 TEST_F(ViewFixture, KeysRepeatsAndTextReachTheApplication) {
-  const HWND v = view_->window();
+  const HWND v = _view->window();
   SendMessageW(v, WM_KEYDOWN, VK_SPACE, 0x00390001);
   SendMessageW(v, WM_KEYDOWN, VK_SPACE, 0x40390001);  // bit 30: already down
   SendMessageW(v, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001));
@@ -272,7 +272,7 @@ TEST_F(ViewFixture, KeysRepeatsAndTextReachTheApplication) {
   SendMessageW(v, WM_CHAR, 0x08, 0);    // backspace: a key, not text
   SendMessageW(v, WM_CHAR, 0xDC00, 0);  // a lone low surrogate is dropped
   std::vector<std::pair<uint32_t, uint32_t>> keys;
-  for (const auto& e : app_.events) {
+  for (const auto& e : _app.events) {
     if (e.type >= ENGINE_EVENT_KEY_DOWN && e.type <= ENGINE_EVENT_KEY_UP)
       keys.emplace_back(e.type, e.key);
   }
@@ -281,11 +281,11 @@ TEST_F(ViewFixture, KeysRepeatsAndTextReachTheApplication) {
                                                         {ENGINE_EVENT_KEY_REPEAT, ENGINE_KEY_SPACE},
                                                         {ENGINE_EVENT_KEY_UP, ENGINE_KEY_SPACE},
                                                         {ENGINE_EVENT_KEY_DOWN, 'k'}}));
-  EXPECT_EQ(app_.texts, (std::vector<std::string>{"k", "\xf0\x9f\x8e\xa8"}));
+  EXPECT_EQ(_app.texts, (std::vector<std::string>{"k", "\xf0\x9f\x8e\xa8"}));
 }
 
 TEST_F(ViewFixture, PointerWheelAndFocusReachTheApplication) {
-  const HWND v = view_->window();
+  const HWND v = _view->window();
   SendMessageW(v, WM_MOUSEMOVE, 0, MAKELPARAM(30, 40));
   SendMessageW(v, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 40));
   EXPECT_EQ(GetCapture(), v) << "the pointer stays the view's while the button is held";
@@ -297,7 +297,7 @@ TEST_F(ViewFixture, PointerWheelAndFocusReachTheApplication) {
   SendMessageW(v, WM_MOUSELEAVE, 0, 0);
 
   std::vector<uint32_t> pointer;
-  for (const auto& e : app_.events) {
+  for (const auto& e : _app.events) {
     if (e.type != ENGINE_EVENT_FOCUS_IN && e.type != ENGINE_EVENT_FOCUS_OUT)
       pointer.push_back(e.type);
   }
@@ -308,7 +308,7 @@ TEST_F(ViewFixture, PointerWheelAndFocusReachTheApplication) {
   const EngineEvent* down = nullptr;
   const EngineEvent* right = nullptr;
   const EngineEvent* wheel = nullptr;
-  for (const auto& e : app_.events) {
+  for (const auto& e : _app.events) {
     if (e.type == ENGINE_EVENT_POINTER_DOWN) (down ? right : down) = &e;
     if (e.type == ENGINE_EVENT_WHEEL) wheel = &e;
   }
@@ -319,7 +319,7 @@ TEST_F(ViewFixture, PointerWheelAndFocusReachTheApplication) {
   EXPECT_EQ(right->button, 3u);
   EXPECT_EQ(wheel->scrollY, 48) << "one notch towards the user scrolls the content up";
   bool focused = false;
-  for (const auto& e : app_.events) focused = focused || e.type == ENGINE_EVENT_FOCUS_IN;
+  for (const auto& e : _app.events) focused = focused || e.type == ENGINE_EVENT_FOCUS_IN;
   EXPECT_TRUE(focused);
 }
 

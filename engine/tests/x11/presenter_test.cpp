@@ -17,46 +17,46 @@ namespace {
 class PresenterTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    display_ = XOpenDisplay(nullptr);
-    if (!display_) GTEST_SKIP() << "no X display";
-    const int screen = DefaultScreen(display_);
-    pixmap_ = XCreatePixmap(display_, DefaultRootWindow(display_), kWidth, kHeight + 10,
-                            static_cast<unsigned>(DefaultDepth(display_, screen)));
-    GC gc = XCreateGC(display_, pixmap_, 0, nullptr);
-    XSetForeground(display_, gc, 0x0000FF);
-    XFillRectangle(display_, pixmap_, gc, 0, 0, kWidth, kHeight + 10);
-    XFreeGC(display_, gc);
+    _display = XOpenDisplay(nullptr);
+    if (!_display) GTEST_SKIP() << "no X display";
+    const int screen = DefaultScreen(_display);
+    _pixmap = XCreatePixmap(_display, DefaultRootWindow(_display), kWidth, kHeight + 10,
+                            static_cast<unsigned>(DefaultDepth(_display, screen)));
+    GC gc = XCreateGC(_display, _pixmap, 0, nullptr);
+    XSetForeground(_display, gc, 0x0000FF);
+    XFillRectangle(_display, _pixmap, gc, 0, 0, kWidth, kHeight + 10);
+    XFreeGC(_display, gc);
   }
   void TearDown() override {
-    if (!display_) return;
-    XFreePixmap(display_, pixmap_);
-    XCloseDisplay(display_);
+    if (!_display) return;
+    XFreePixmap(_display, _pixmap);
+    XCloseDisplay(_display);
   }
 
   uint32_t pixelDrawn(int x, int y) {
-    XImage* image = XGetImage(display_, pixmap_, x, y, 1, 1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(_display, _pixmap, x, y, 1, 1, AllPlanes, ZPixmap);
     const uint32_t pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
     XDestroyImage(image);
     return pixel;
   }
 
   static constexpr int kWidth = 64, kHeight = 48;
-  Display* display_ = nullptr;
-  Pixmap pixmap_ = None;
+  Display* _display = nullptr;
+  Pixmap _pixmap = None;
 };
 
 TEST_P(PresenterTest, ShowsTheDamagedAreasOfTheFramebuffer) {
-  const int screen = DefaultScreen(display_);
-  ASSERT_TRUE(Presenter::supports(DefaultVisual(display_, screen), DefaultDepth(display_, screen)));
-  Presenter presenter(display_, pixmap_, DefaultVisual(display_, screen),
-                      DefaultDepth(display_, screen), GetParam());
+  const int screen = DefaultScreen(_display);
+  ASSERT_TRUE(Presenter::supports(DefaultVisual(_display, screen), DefaultDepth(_display, screen)));
+  Presenter presenter(_display, _pixmap, DefaultVisual(_display, screen),
+                      DefaultDepth(_display, screen), GetParam());
   EXPECT_EQ(presenter.usesSharedMemory(), GetParam()) << "Xvfb offers MIT-SHM";
 
   Framebuffer frame(kWidth, kHeight);
   frame.fill(frame.bounds(), premultiply({255, 0, 0, 255}));    // red everywhere
   frame.fill({10, 5, 30, 20}, premultiply({0, 128, 64, 255}));  // a green block
   presenter.present(frame, {IRect{0, 0, 40, 24}});              // only the top left shown
-  XSync(display_, False);
+  XSync(_display, False);
   EXPECT_EQ(pixelDrawn(0, 0), 0xFF0000u);
   EXPECT_EQ(pixelDrawn(10, 5), 0x008040u);
   EXPECT_EQ(pixelDrawn(29, 19), 0x008040u);
@@ -68,7 +68,7 @@ TEST_P(PresenterTest, ShowsTheDamagedAreasOfTheFramebuffer) {
   Framebuffer larger(kWidth, kHeight + 10);
   larger.fill(larger.bounds(), premultiply({255, 255, 255, 255}));
   presenter.present(larger, {IRect{-5, -5, 1000, 1000}});
-  XSync(display_, False);
+  XSync(_display, False);
   EXPECT_EQ(pixelDrawn(kWidth - 1, kHeight - 1), 0xFFFFFFu);
   EXPECT_EQ(pixelDrawn(40, 0), 0xFFFFFFu);
 }

@@ -15,19 +15,19 @@ namespace {
 class RunLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    display_ = XOpenDisplay(nullptr);
-    if (!display_) GTEST_SKIP() << "no X display";
+    _display = XOpenDisplay(nullptr);
+    if (!_display) GTEST_SKIP() << "no X display";
   }
   void TearDown() override {
-    if (display_) XCloseDisplay(display_);
+    if (_display) XCloseDisplay(_display);
   }
-  Display* display_ = nullptr;
-  SystemClock clock_;
+  Display* _display = nullptr;
+  SystemClock _clock;
 };
 
 TEST_F(RunLoopTest, TimersFireInDeadlineOrderAndATaskFromAnotherThreadWakesTheLoop) {
-  RunLoop loop(display_);
-  TaskQueue queue(clock_);
+  RunLoop loop(_display);
+  TaskQueue queue(_clock);
   loop.addTaskQueue(queue);
   std::vector<std::string> order;
   // Started in the opposite order of their deadlines.
@@ -46,19 +46,19 @@ TEST_F(RunLoopTest, TimersFireInDeadlineOrderAndATaskFromAnotherThreadWakesTheLo
       });
     });
   });
-  const int64_t start = clock_.nowMicros();
+  const int64_t start = _clock.nowMicros();
   loop.run([](XEvent&) {});
   poster.join();
   EXPECT_EQ(order, (std::vector<std::string>{"10 ms", "30 ms", "posted"}));
-  EXPECT_GE(clock_.nowMicros() - start, 90'000) << "the loop ran nothing before its time";
+  EXPECT_GE(_clock.nowMicros() - start, 90'000) << "the loop ran nothing before its time";
   loop.removeTaskQueue(queue);
 }
 
 TEST_F(RunLoopTest, DeliversXEventsAndWatchedDescriptors) {
-  RunLoop loop(display_);
+  RunLoop loop(_display);
   const Window window =
-      XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-  const Atom hello = XInternAtom(display_, "_DAPPLET_TEST_HELLO", False);
+      XCreateSimpleWindow(_display, DefaultRootWindow(_display), 0, 0, 1, 1, 0, 0, 0);
+  const Atom hello = XInternAtom(_display, "_DAPPLET_TEST_HELLO", False);
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   std::vector<std::string> seen;
@@ -72,7 +72,7 @@ TEST_F(RunLoopTest, DeliversXEventsAndWatchedDescriptors) {
     message.xclient.window = window;
     message.xclient.message_type = hello;
     message.xclient.format = 32;
-    XSendEvent(display_, window, False, NoEventMask, &message);
+    XSendEvent(_display, window, False, NoEventMask, &message);
   });
   ASSERT_EQ(write(fds[1], "x", 1), 1);
   loop.run([&](XEvent& event) {
@@ -85,14 +85,14 @@ TEST_F(RunLoopTest, DeliversXEventsAndWatchedDescriptors) {
   loop.removeWatch(fds[0]);
   close(fds[0]);
   close(fds[1]);
-  XDestroyWindow(display_, window);
+  XDestroyWindow(_display, window);
 }
 
 // A bus or server that goes away leaves its descriptor "ready" for ever: the loop must not keep
 // turning on it.
 TEST_F(RunLoopTest, ADescriptorWhosePeerWentAwayIsToldOnceAndNoLongerWatched) {
-  RunLoop loop(display_);
-  TaskQueue queue(clock_);
+  RunLoop loop(_display);
+  TaskQueue queue(_clock);
   loop.addTaskQueue(queue);
   int hungUp[2];
   int closed[2];

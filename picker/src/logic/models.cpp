@@ -8,16 +8,16 @@ namespace dapplet {
 
 std::string PickedColor::hex() const {
   char text[8];
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", r_ & 0xFF, g_ & 0xFF, b_ & 0xFF);
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", _r & 0xFF, _g & 0xFF, _b & 0xFF);
   return text;
 }
 
 std::string PickedColor::rgb() const {
-  return "rgb(" + std::to_string(r_) + ", " + std::to_string(g_) + ", " + std::to_string(b_) + ")";
+  return "rgb(" + std::to_string(_r) + ", " + std::to_string(_g) + ", " + std::to_string(_b) + ")";
 }
 
 std::string PickedColor::hsl() const {
-  const Hsl v = rgbToHsl(r_, g_, b_);
+  const Hsl v = rgbToHsl(_r, _g, _b);
   return "hsl(" + std::to_string(v.h) + ", " + std::to_string(v.s) + "%, " + std::to_string(v.l) +
          "%)";
 }

@@ -19,11 +19,11 @@ struct Hsl {
 // channels as given (callers mask them to 8 bits).
 class PickedColor {
  public:
-  constexpr PickedColor(int red, int green, int blue) : r_(red), g_(green), b_(blue) {}
+  constexpr PickedColor(int red, int green, int blue) : _r(red), _g(green), _b(blue) {}
 
-  constexpr int r() const { return r_; }
-  constexpr int g() const { return g_; }
-  constexpr int b() const { return b_; }
+  constexpr int r() const { return _r; }
+  constexpr int g() const { return _g; }
+  constexpr int b() const { return _b; }
 
   // "#" and six upper-case hexadecimal digits, e.g. "#0A141E".
   std::string hex() const;
@@ -34,13 +34,13 @@ class PickedColor {
   std::string toString() const { return hex(); }
 
   friend bool operator==(const PickedColor& a, const PickedColor& c) {
-    return a.r_ == c.r_ && a.g_ == c.g_ && a.b_ == c.b_;
+    return a._r == c._r && a._g == c._g && a._b == c._b;
   }
 
  private:
-  int r_;
-  int g_;
-  int b_;
+  int _r;
+  int _g;
+  int _b;
 };
 
 Hsl rgbToHsl(int r, int g, int b);

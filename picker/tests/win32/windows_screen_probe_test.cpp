@@ -55,32 +55,32 @@ void pressLeft(bool down) {
 class PaintedWindow {
  public:
   PaintedWindow(int x, int y, int width, int height, COLORREF color)
-      : brush_(CreateSolidBrush(color)) {
+      : _brush(CreateSolidBrush(color)) {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hbrBackground = brush_;
+    windowClass.hbrBackground = _brush;
     windowClass.lpszClassName = L"DappletProbeTestWindow";
     RegisterClassW(&windowClass);
-    window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, windowClass.lpszClassName, L"",
+    _window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, windowClass.lpszClassName, L"",
                               WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr,
                               windowClass.hInstance, nullptr);
-    UpdateWindow(window_);
+    UpdateWindow(_window);
     pump(std::chrono::milliseconds(300));
   }
   ~PaintedWindow() {
-    DestroyWindow(window_);
+    DestroyWindow(_window);
     UnregisterClassW(L"DappletProbeTestWindow", GetModuleHandleW(nullptr));
-    DeleteObject(brush_);
+    DeleteObject(_brush);
   }
   PaintedWindow(const PaintedWindow&) = delete;
   PaintedWindow& operator=(const PaintedWindow&) = delete;
 
-  bool created() const { return window_ != nullptr; }
+  bool created() const { return _window != nullptr; }
 
  private:
-  HBRUSH brush_;
-  HWND window_ = nullptr;
+  HBRUSH _brush;
+  HWND _window = nullptr;
 };
 
 TEST(WindowsScreenProbeTest, ReadsThePointerThePixelUnderItAndTheLeftButton) {

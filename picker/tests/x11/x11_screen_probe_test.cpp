@@ -128,23 +128,23 @@ class OneDescriptorLoop {
  public:
   ProbeLoop loop() {
     return {[this](int fd, std::function<void()> onReadable) {
-              fd_ = fd;
-              onReadable_ = std::move(onReadable);
+              _fd = fd;
+              _onReadable = std::move(onReadable);
               return std::uint64_t{7};
             },
-            [this](std::uint64_t) { fd_ = -1; }, [](const std::function<void()>& task) { task(); }};
+            [this](std::uint64_t) { _fd = -1; }, [](const std::function<void()>& task) { task(); }};
   }
   // One turn of the loop, without waiting.
   void turn() {
-    if (fd_ < 0) return;
-    pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, 0) > 0 && onReadable_) onReadable_();
+    if (_fd < 0) return;
+    pollfd p{_fd, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0 && _onReadable) _onReadable();
   }
-  bool watching() const { return fd_ >= 0; }
+  bool watching() const { return _fd >= 0; }
 
  private:
-  int fd_ = -1;
-  std::function<void()> onReadable_;
+  int _fd = -1;
+  std::function<void()> _onReadable;
 };
 
 class X11PressTest : public X11ScreenProbeTest {

@@ -16,18 +16,18 @@ using Result = engine::ChannelRegistry::Result;
 class WindowPluginTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    window_ = CreateWindowExW(0, L"STATIC", L"before", WS_OVERLAPPEDWINDOW, 30, 30, 400, 300,
+    _window = CreateWindowExW(0, L"STATIC", L"before", WS_OVERLAPPEDWINDOW, 30, 30, 400, 300,
                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_TRUE(window_);
+    ASSERT_TRUE(_window);
     // At 96 DPI logical and physical pixels agree, which the expectations below rely on.
-    ASSERT_EQ(engine::win32::WindowDpi(window_), 96u);
+    ASSERT_EQ(engine::win32::WindowDpi(_window), 96u);
   }
-  void TearDown() override { DestroyWindow(window_); }
+  void TearDown() override { DestroyWindow(_window); }
 
   Result Call(const std::string& method, const std::string& arguments) {
     Result result = Result::error("no answer");
     int answers = 0;
-    plugin_.handle(method, arguments, [&](const Result& r) {
+    _plugin.handle(method, arguments, [&](const Result& r) {
       result = r;
       ++answers;
     });
@@ -36,12 +36,12 @@ class WindowPluginTest : public ::testing::Test {
   }
   RECT Outer() const {
     RECT r{};
-    GetWindowRect(window_, &r);
+    GetWindowRect(_window, &r);
     return r;
   }
 
-  HWND window_ = nullptr;
-  WindowPlugin plugin_{[this] { return window_; }};
+  HWND _window = nullptr;
+  WindowPlugin _plugin{[this] { return _window; }};
 };
 
 TEST_F(WindowPluginTest, AppliesTheOptionsBeforeAnswering) {
@@ -58,47 +58,47 @@ TEST_F(WindowPluginTest, AppliesTheOptionsBeforeAnswering) {
   EXPECT_EQ(outer.bottom - outer.top, 760);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
-  GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+  GetMonitorInfoW(MonitorFromWindow(_window, MONITOR_DEFAULTTONEAREST), &monitor);
   const RECT& work = monitor.rcWork;
   EXPECT_EQ(outer.left, work.left + (work.right - work.left - 1100) / 2);
   EXPECT_EQ(outer.top, work.top + (work.bottom - work.top - 760) / 2);
 
   wchar_t title[64] = {};
-  GetWindowTextW(window_, title, 64);
+  GetWindowTextW(_window, title, 64);
   EXPECT_EQ(std::wstring(title), L"Dapplet \u2014 \u00e9");
-  EXPECT_TRUE(GetWindowLongPtrW(window_, GWL_STYLE) & WS_CAPTION) << "normal title bar";
-  const LONG_PTR ex = GetWindowLongPtrW(window_, GWL_EXSTYLE);
+  EXPECT_TRUE(GetWindowLongPtrW(_window, GWL_STYLE) & WS_CAPTION) << "normal title bar";
+  const LONG_PTR ex = GetWindowLongPtrW(_window, GWL_EXSTYLE);
   EXPECT_TRUE(ex & WS_EX_APPWINDOW) << "a taskbar button";
   EXPECT_FALSE(ex & WS_EX_TOOLWINDOW);
-  EXPECT_FALSE(IsWindowVisible(window_)) << "showing is the application's next request";
+  EXPECT_FALSE(IsWindowVisible(_window)) << "showing is the application's next request";
 
   // The minimum size answers WM_GETMINMAXINFO from now on; other limits stay the system's.
   MINMAXINFO info{};
   info.ptMaxTrackSize = {5000, 4000};
   const auto answer =
-      plugin_.handleTopLevelMessage(window_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+      _plugin.handleTopLevelMessage(_window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
   ASSERT_TRUE(answer);
   EXPECT_EQ(*answer, 0);
   EXPECT_EQ(info.ptMinTrackSize.x, 680);
   EXPECT_EQ(info.ptMinTrackSize.y, 480);
   EXPECT_EQ(info.ptMaxTrackSize.x, 5000);
   // A transparent background paints nothing: erasing is answered as done.
-  EXPECT_EQ(plugin_.handleTopLevelMessage(window_, WM_ERASEBKGND, 0, 0), std::optional<LRESULT>(1));
-  EXPECT_FALSE(plugin_.handleTopLevelMessage(window_, WM_SIZE, 0, 0));
+  EXPECT_EQ(_plugin.handleTopLevelMessage(_window, WM_ERASEBKGND, 0, 0), std::optional<LRESULT>(1));
+  EXPECT_FALSE(_plugin.handleTopLevelMessage(_window, WM_SIZE, 0, 0));
 }
 
 TEST_F(WindowPluginTest, ShowFocusAndKeepAbove) {
-  EXPECT_FALSE(plugin_.handleTopLevelMessage(window_, WM_GETMINMAXINFO, 0, 0))
+  EXPECT_FALSE(_plugin.handleTopLevelMessage(_window, WM_GETMINMAXINFO, 0, 0))
       << "no limits asked for, none imposed";
   EXPECT_TRUE(Call("prepare", "{}").ok);
   EXPECT_TRUE(Call("show", "{}").ok);
-  EXPECT_TRUE(IsWindowVisible(window_));
+  EXPECT_TRUE(IsWindowVisible(_window));
   EXPECT_TRUE(Call("focus", "{}").ok);
-  EXPECT_EQ(GetForegroundWindow(), window_);
+  EXPECT_EQ(GetForegroundWindow(), _window);
   EXPECT_TRUE(Call("setKeepAbove", R"({"value":true})").ok);
-  EXPECT_TRUE(GetWindowLongPtrW(window_, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_TRUE(GetWindowLongPtrW(_window, GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_TRUE(Call("setKeepAbove", R"({"value":false})").ok);
-  EXPECT_FALSE(GetWindowLongPtrW(window_, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_FALSE(GetWindowLongPtrW(_window, GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
 TEST_F(WindowPluginTest, BadRequestsAreAnsweredWithErrors) {

@@ -24,38 +24,38 @@ void SetStyleBits(HWND window, int which, LONG_PTR bits, bool on) {
 }  // namespace
 
 std::optional<std::string> WindowPlugin::unavailable() {
-  if (window_()) return std::nullopt;
+  if (_window()) return std::nullopt;
   return "there is no window yet";
 }
 
 void WindowPlugin::show(std::function<void()> shown) {
-  const HWND window = window_();
+  const HWND window = _window();
   auto showNow = [window, shown = std::move(shown)] {
     ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
     shown();
   };
-  if (afterFirstFrame_) {
-    afterFirstFrame_(showNow);
+  if (_afterFirstFrame) {
+    _afterFirstFrame(showNow);
   } else {
     showNow();
   }
 }
 
-void WindowPlugin::focus() { SetForegroundWindow(window_()); }
+void WindowPlugin::focus() { SetForegroundWindow(_window()); }
 
 void WindowPlugin::leave() {
   // Closed from the message loop, not from inside this call, which the engine about to go is
   // running.
-  PostMessageW(window_(), WM_CLOSE, 0, 0);
+  PostMessageW(_window(), WM_CLOSE, 0, 0);
 }
 
 std::optional<std::string> WindowPlugin::applyOptions(const WindowOptions& options) {
-  const HWND window = window_();
+  const HWND window = _window();
   if (options.fullScreen.value_or(false)) return "full screen is not supported";
   // Limits first, so that the size set below already obeys them.
-  if (options.minimumSize) minimumSize_ = options.minimumSize;
-  if (options.maximumSize) maximumSize_ = options.maximumSize;
-  if (options.backgroundArgb) backgroundArgb_ = options.backgroundArgb;
+  if (options.minimumSize) _minimumSize = options.minimumSize;
+  if (options.maximumSize) _maximumSize = options.maximumSize;
+  if (options.backgroundArgb) _backgroundArgb = options.backgroundArgb;
 
   bool frameChanged = false;
   if (options.titleBarStyle) {
@@ -110,7 +110,7 @@ std::optional<std::string> WindowPlugin::applyOptions(const WindowOptions& optio
 }
 
 WindowPlugin::~WindowPlugin() {
-  if (instanceMutex_) CloseHandle(instanceMutex_);
+  if (_instanceMutex) CloseHandle(_instanceMutex);
 }
 
 namespace {
@@ -143,8 +143,8 @@ BOOL CALLBACK FindInstanceWindow(HWND candidate, LPARAM parameter) {
 }  // namespace
 
 bool WindowPlugin::claimSingleInstance(const std::string& id) {
-  const HWND window = window_();
-  if (instanceMutex_) return true;
+  const HWND window = _window();
+  if (_instanceMutex) return true;
   // A named object in the session: it exists as long as a copy runs, and the system removes it
   // with the last process holding it, so a crashed copy never blocks a start.
   const std::wstring name = L"Local\\Korvel." + engine::toWide(id) + L".instance";
@@ -152,8 +152,8 @@ bool WindowPlugin::claimSingleInstance(const std::string& id) {
   const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
   const std::wstring property = InstanceProperty(id);
   if (mutex && !existed) {
-    instanceMutex_ = mutex;
-    instanceProperty_ = property;
+    _instanceMutex = mutex;
+    _instanceProperty = property;
     SetPropW(window, property.c_str(), reinterpret_cast<HANDLE>(1));
     return true;
   }
@@ -174,30 +174,30 @@ bool WindowPlugin::claimSingleInstance(const std::string& id) {
 }
 
 void WindowPlugin::setKeepAbove(bool above) {
-  SetWindowPos(window_(), above ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+  SetWindowPos(_window(), above ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 std::optional<LRESULT> WindowPlugin::handleTopLevelMessage(HWND window, UINT message, WPARAM wparam,
                                                            LPARAM lparam) {
-  if (message == WM_GETMINMAXINFO && (minimumSize_ || maximumSize_)) {
+  if (message == WM_GETMINMAXINFO && (_minimumSize || _maximumSize)) {
     auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
     const double scale = WindowScale(window);
-    if (minimumSize_) {
-      info->ptMinTrackSize.x = ToPhysical(minimumSize_->width, scale);
-      info->ptMinTrackSize.y = ToPhysical(minimumSize_->height, scale);
+    if (_minimumSize) {
+      info->ptMinTrackSize.x = ToPhysical(_minimumSize->width, scale);
+      info->ptMinTrackSize.y = ToPhysical(_minimumSize->height, scale);
     }
-    if (maximumSize_) {
-      info->ptMaxTrackSize.x = ToPhysical(maximumSize_->width, scale);
-      info->ptMaxTrackSize.y = ToPhysical(maximumSize_->height, scale);
+    if (_maximumSize) {
+      info->ptMaxTrackSize.x = ToPhysical(_maximumSize->width, scale);
+      info->ptMaxTrackSize.y = ToPhysical(_maximumSize->height, scale);
     }
     return 0;
   }
-  if (message == WM_DESTROY && !instanceProperty_.empty()) {
-    RemovePropW(window, instanceProperty_.c_str());
+  if (message == WM_DESTROY && !_instanceProperty.empty()) {
+    RemovePropW(window, _instanceProperty.c_str());
   }
-  if (message == WM_ERASEBKGND && backgroundArgb_) {
-    const uint32_t argb = *backgroundArgb_;
+  if (message == WM_ERASEBKGND && _backgroundArgb) {
+    const uint32_t argb = *_backgroundArgb;
     // A transparent background is no background: the view covers the client area, and erasing
     // first would only flash.
     if ((argb >> 24) != 0) {

@@ -22,14 +22,14 @@ namespace plugins::win32 {
 class WindowPlugin final : public WindowRequests {
  public:
   // `window` finds the top-level window when a request needs it.
-  explicit WindowPlugin(std::function<HWND()> window) : window_(std::move(window)) {}
+  explicit WindowPlugin(std::function<HWND()> window) : _window(std::move(window)) {}
   ~WindowPlugin() override;
   WindowPlugin(const WindowPlugin&) = delete;
   WindowPlugin& operator=(const WindowPlugin&) = delete;
 
   // What show waits for: the application's first frame. Without it show acts at once.
   void setAfterFirstFrame(std::function<void(std::function<void()>)> afterFirstFrame) {
-    afterFirstFrame_ = std::move(afterFirstFrame);
+    _afterFirstFrame = std::move(afterFirstFrame);
   }
 
   void handle(const std::string& method, const std::string& arguments,
@@ -49,14 +49,14 @@ class WindowPlugin final : public WindowRequests {
   void leave() override;
 
  private:
-  std::function<HWND()> window_;
-  std::function<void(std::function<void()>)> afterFirstFrame_;
+  std::function<HWND()> _window;
+  std::function<void(std::function<void()>)> _afterFirstFrame;
   // Held while the program runs; the system lets go of it when the process ends, however.
-  HANDLE instanceMutex_ = nullptr;
-  std::wstring instanceProperty_;
-  std::optional<WindowSize> minimumSize_;
-  std::optional<WindowSize> maximumSize_;
-  std::optional<uint32_t> backgroundArgb_;
+  HANDLE _instanceMutex = nullptr;
+  std::wstring _instanceProperty;
+  std::optional<WindowSize> _minimumSize;
+  std::optional<WindowSize> _maximumSize;
+  std::optional<uint32_t> _backgroundArgb;
 };
 
 // Installs the plugin on the engine's window channel.

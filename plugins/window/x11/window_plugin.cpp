@@ -55,85 +55,85 @@ Bool isPropertyChange(::Display*, XEvent* event, XPointer argument) {
 }  // namespace
 
 WindowPlugin::WindowPlugin(engine::x11::X11PluginRegistrar& registrar)
-    : registrar_(registrar), display_(registrar.display()) {}
+    : _registrar(registrar), _display(registrar.display()) {}
 
-Atom WindowPlugin::atom(const char* name) { return XInternAtom(display_, name, False); }
+Atom WindowPlugin::_atom(const char* name) { return XInternAtom(_display, name, False); }
 
 std::optional<std::string> WindowPlugin::unavailable() {
-  if (registrar_.topLevelWindow() != None) return std::nullopt;
+  if (_registrar.topLevelWindow() != None) return std::nullopt;
   return "the view has no top-level window";
 }
 
 void WindowPlugin::show(std::function<void()> shown) {
-  const Window window = registrar_.topLevelWindow();
-  registrar_.afterFirstFrame([this, window, shown = std::move(shown)] {
-    XMapRaised(display_, window);
-    XFlush(display_);
+  const Window window = _registrar.topLevelWindow();
+  _registrar.afterFirstFrame([this, window, shown = std::move(shown)] {
+    XMapRaised(_display, window);
+    XFlush(_display);
     shown();
   });
 }
 
 void WindowPlugin::setKeepAbove(bool above) {
-  setState(registrar_.topLevelWindow(), "_NET_WM_STATE_ABOVE", above);
-  XFlush(display_);
+  _setState(_registrar.topLevelWindow(), "_NET_WM_STATE_ABOVE", above);
+  XFlush(_display);
 }
 
 void WindowPlugin::leave() {
-  XDestroyWindow(display_, registrar_.topLevelWindow());
-  XFlush(display_);
+  XDestroyWindow(_display, _registrar.topLevelWindow());
+  XFlush(_display);
 }
 
 std::optional<std::string> WindowPlugin::applyOptions(const WindowOptions& options) {
-  const Window window = registrar_.topLevelWindow();
+  const Window window = _registrar.topLevelWindow();
   if (window == None) return "the view has no top-level window";
-  const double scale = registrar_.scale();
+  const double scale = _registrar.scale();
 
-  if (options.title) setTitle(window, *options.title);
-  if (options.titleBarStyle) setDecorated(window, *options.titleBarStyle != "hidden");
-  if (options.skipTaskbar) setState(window, "_NET_WM_STATE_SKIP_TASKBAR", *options.skipTaskbar);
-  if (options.keepAbove) setState(window, "_NET_WM_STATE_ABOVE", *options.keepAbove);
+  if (options.title) _setTitle(window, *options.title);
+  if (options.titleBarStyle) _setDecorated(window, *options.titleBarStyle != "hidden");
+  if (options.skipTaskbar) _setState(window, "_NET_WM_STATE_SKIP_TASKBAR", *options.skipTaskbar);
+  if (options.keepAbove) _setState(window, "_NET_WM_STATE_ABOVE", *options.keepAbove);
   // A see-through background has nothing to show on X11 without a compositor; an opaque one is
   // what the window shows before the first frame.
   if (options.backgroundArgb && (*options.backgroundArgb >> 24) == 0xFF) {
-    XSetWindowBackground(display_, window, *options.backgroundArgb & 0xFFFFFF);
+    XSetWindowBackground(_display, window, *options.backgroundArgb & 0xFFFFFF);
   }
-  setSizeHints(window, options);
+  _setSizeHints(window, options);
 
   Window root = None;
   int x = 0, y = 0;
   unsigned width = 0, height = 0, border = 0, depth = 0;
-  XGetGeometry(display_, window, &root, &x, &y, &width, &height, &border, &depth);
+  XGetGeometry(_display, window, &root, &x, &y, &width, &height, &border, &depth);
   if (options.size) {
     width = static_cast<unsigned>(scaled(options.size->width, scale));
     height = static_cast<unsigned>(scaled(options.size->height, scale));
-    XResizeWindow(display_, window, width, height);
+    XResizeWindow(_display, window, width, height);
   }
-  if (options.center) center(window, static_cast<int>(width), static_cast<int>(height));
-  if (options.fullScreen) setState(window, "_NET_WM_STATE_FULLSCREEN", *options.fullScreen);
-  XFlush(display_);
+  if (options.center) _center(window, static_cast<int>(width), static_cast<int>(height));
+  if (options.fullScreen) _setState(window, "_NET_WM_STATE_FULLSCREEN", *options.fullScreen);
+  XFlush(_display);
   return std::nullopt;
 }
 
-void WindowPlugin::setTitle(Window window, const std::string& title) {
-  XChangeProperty(display_, window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, PropModeReplace,
+void WindowPlugin::_setTitle(Window window, const std::string& title) {
+  XChangeProperty(_display, window, _atom("_NET_WM_NAME"), _atom("UTF8_STRING"), 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(title.data()),
                   static_cast<int>(title.size()));
   // The old property too, for managers and tools that read only it: STRING when the title fits
   // Latin-1, else compound text.
   XTextProperty text{};
   char* list[] = {const_cast<char*>(title.c_str())};
-  if (Xutf8TextListToTextProperty(display_, list, 1, XStdICCTextStyle, &text) >= Success) {
-    XSetWMName(display_, window, &text);
+  if (Xutf8TextListToTextProperty(_display, list, 1, XStdICCTextStyle, &text) >= Success) {
+    XSetWMName(_display, window, &text);
     XFree(text.value);
   }
 }
 
-void WindowPlugin::setSizeHints(Window window, const WindowOptions& options) {
+void WindowPlugin::_setSizeHints(Window window, const WindowOptions& options) {
   std::unique_ptr<XSizeHints, int (*)(void*)> hints(XAllocSizeHints(), XFree);
   if (!hints) return;
   long supplied = 0;
-  if (!XGetWMNormalHints(display_, window, hints.get(), &supplied)) hints->flags = 0;
-  const double scale = registrar_.scale();
+  if (!XGetWMNormalHints(_display, window, hints.get(), &supplied)) hints->flags = 0;
+  const double scale = _registrar.scale();
   if (options.minimumSize) {
     hints->flags |= PMinSize;
     hints->min_width = scaled(options.minimumSize->width, scale);
@@ -151,18 +151,18 @@ void WindowPlugin::setSizeHints(Window window, const WindowOptions& options) {
   }
   // A window placed by the program keeps its place when the manager takes it on.
   if (options.center) hints->flags |= PPosition;
-  XSetWMNormalHints(display_, window, hints.get());
+  XSetWMNormalHints(_display, window, hints.get());
 }
 
-bool WindowPlugin::frameExtents(Window window, long extents[4]) {
-  const Atom property = atom("_NET_FRAME_EXTENTS");
+bool WindowPlugin::_frameExtents(Window window, long extents[4]) {
+  const Atom property = _atom("_NET_FRAME_EXTENTS");
   auto read = [&] {
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     bool found = false;
-    if (XGetWindowProperty(display_, window, property, 0, 4, False, XA_CARDINAL, &type, &format,
+    if (XGetWindowProperty(_display, window, property, 0, 4, False, XA_CARDINAL, &type, &format,
                            &count, &after, &data) == Success &&
         data) {
       if (type == XA_CARDINAL && format == 32 && count == 4) {
@@ -176,63 +176,63 @@ bool WindowPlugin::frameExtents(Window window, long extents[4]) {
   };
   if (read()) return true;
   // Before the manager has framed the window it can tell the frame's size on request.
-  const auto supported = atomList(display_, DefaultRootWindow(display_), atom("_NET_SUPPORTED"));
-  if (std::find(supported.begin(), supported.end(), atom("_NET_REQUEST_FRAME_EXTENTS")) ==
+  const auto supported = atomList(_display, DefaultRootWindow(_display), _atom("_NET_SUPPORTED"));
+  if (std::find(supported.begin(), supported.end(), _atom("_NET_REQUEST_FRAME_EXTENTS")) ==
       supported.end()) {
     return false;
   }
   XWindowAttributes attributes{};
-  XGetWindowAttributes(display_, window, &attributes);
-  XSelectInput(display_, window, attributes.your_event_mask | PropertyChangeMask);
+  XGetWindowAttributes(_display, window, &attributes);
+  XSelectInput(_display, window, attributes.your_event_mask | PropertyChangeMask);
   XEvent request{};
   request.xclient.type = ClientMessage;
   request.xclient.window = window;
-  request.xclient.message_type = atom("_NET_REQUEST_FRAME_EXTENTS");
+  request.xclient.message_type = _atom("_NET_REQUEST_FRAME_EXTENTS");
   request.xclient.format = 32;
-  XSendEvent(display_, DefaultRootWindow(display_), False,
+  XSendEvent(_display, DefaultRootWindow(_display), False,
              SubstructureRedirectMask | SubstructureNotifyMask, &request);
-  XFlush(display_);
+  XFlush(_display);
   PropertyWait wait{window, property};
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrameExtentsWaitMs);
   for (;;) {
     XEvent event;
-    if (XCheckIfEvent(display_, &event, isPropertyChange, reinterpret_cast<XPointer>(&wait))) {
+    if (XCheckIfEvent(_display, &event, isPropertyChange, reinterpret_cast<XPointer>(&wait))) {
       return read();
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           deadline - std::chrono::steady_clock::now())
                           .count();
     if (left <= 0) return false;
-    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    pollfd connection{ConnectionNumber(_display), POLLIN, 0};
     poll(&connection, 1, static_cast<int>(left));
   }
 }
 
-void WindowPlugin::center(Window window, int width, int height) {
+void WindowPlugin::_center(Window window, int width, int height) {
   Window child = None;
   int x = 0, y = 0;
-  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-  const auto displays = queryDisplays(display_, registrar_.scale());
+  XTranslateCoordinates(_display, window, DefaultRootWindow(_display), 0, 0, &x, &y, &child);
+  const auto displays = queryDisplays(_display, _registrar.scale());
   const auto monitor = displayNearest(displays, x + width / 2, y + height / 2);
   if (!monitor) return;
   long extents[4] = {0, 0, 0, 0};  // left, right, top, bottom
-  frameExtents(window, extents);
+  _frameExtents(window, extents);
   const ScreenRect& area = monitor->workArea;
   const PixelRect outer = CenteredIn({area.x, area.y, area.width, area.height},
                                      width + static_cast<int>(extents[0] + extents[1]),
                                      height + static_cast<int>(extents[2] + extents[3]));
   // With the default gravity the position asked for is where the frame's top left goes.
-  XMoveWindow(display_, window, outer.x, outer.y);
+  XMoveWindow(_display, window, outer.x, outer.y);
 }
 
-bool WindowPlugin::managed(Window window) {
-  const Atom wmState = atom("WM_STATE");
+bool WindowPlugin::_managed(Window window) {
+  const Atom wmState = _atom("WM_STATE");
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display_, window, wmState, 0, 2, False, wmState, &type, &format, &count,
+  if (XGetWindowProperty(_display, window, wmState, 0, 2, False, wmState, &type, &format, &count,
                          &after, &data) != Success) {
     return false;
   }
@@ -242,10 +242,10 @@ bool WindowPlugin::managed(Window window) {
   return result;
 }
 
-void WindowPlugin::setState(Window window, const char* state, bool on) {
-  const Atom netWmState = atom("_NET_WM_STATE");
-  const Atom value = atom(state);
-  if (managed(window)) {
+void WindowPlugin::_setState(Window window, const char* state, bool on) {
+  const Atom netWmState = _atom("_NET_WM_STATE");
+  const Atom value = _atom(state);
+  if (_managed(window)) {
     // A managed window asks the manager, who owns the property now.
     XEvent message{};
     message.xclient.type = ClientMessage;
@@ -255,70 +255,70 @@ void WindowPlugin::setState(Window window, const char* state, bool on) {
     message.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
     message.xclient.data.l[1] = static_cast<long>(value);
     message.xclient.data.l[3] = 1;  // from an application
-    XSendEvent(display_, DefaultRootWindow(display_), False,
+    XSendEvent(_display, DefaultRootWindow(_display), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &message);
     return;
   }
   // Before the manager takes the window on, the property itself says how to start.
-  std::vector<Atom> states = atomList(display_, window, netWmState);
+  std::vector<Atom> states = atomList(_display, window, netWmState);
   std::erase(states, value);
   if (on) states.push_back(value);
-  XChangeProperty(display_, window, netWmState, XA_ATOM, 32, PropModeReplace,
+  XChangeProperty(_display, window, netWmState, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(states.data()),
                   static_cast<int>(states.size()));
 }
 
-void WindowPlugin::setDecorated(Window window, bool decorated) {
-  const Atom motifHints = atom("_MOTIF_WM_HINTS");
+void WindowPlugin::_setDecorated(Window window, bool decorated) {
+  const Atom motifHints = _atom("_MOTIF_WM_HINTS");
   if (decorated) {
-    XDeleteProperty(display_, window, motifHints);
+    XDeleteProperty(_display, window, motifHints);
     return;
   }
   // flags (decorations given), functions, decorations (none), input mode, status
   const long hints[5] = {2, 0, 0, 0, 0};
-  XChangeProperty(display_, window, motifHints, motifHints, 32, PropModeReplace,
+  XChangeProperty(_display, window, motifHints, motifHints, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(hints), 5);
 }
 
-Time WindowPlugin::serverTime(Window window) {
+Time WindowPlugin::_serverTime(Window window) {
   XWindowAttributes attributes{};
-  XGetWindowAttributes(display_, window, &attributes);
-  XSelectInput(display_, window, attributes.your_event_mask | PropertyChangeMask);
-  PropertyWait wait{window, atom("_OSTREL_TIMESTAMP")};
-  XChangeProperty(display_, window, wait.property, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  XGetWindowAttributes(_display, window, &attributes);
+  XSelectInput(_display, window, attributes.your_event_mask | PropertyChangeMask);
+  PropertyWait wait{window, _atom("_OSTREL_TIMESTAMP")};
+  XChangeProperty(_display, window, wait.property, XA_STRING, 8, PropModeAppend, nullptr, 0);
   XEvent event;
-  XIfEvent(display_, &event, isPropertyChange, reinterpret_cast<XPointer>(&wait));
+  XIfEvent(_display, &event, isPropertyChange, reinterpret_cast<XPointer>(&wait));
   return event.xproperty.time;
 }
 
-void WindowPlugin::focus() { focusWindow(registrar_.topLevelWindow()); }
+void WindowPlugin::focus() { _focusWindow(_registrar.topLevelWindow()); }
 
-void WindowPlugin::focusWindow(Window window) {
-  if (!managed(window)) {
+void WindowPlugin::_focusWindow(Window window) {
+  if (!_managed(window)) {
     // Shown a moment ago and not yet taken on by the manager: asking now would be ignored.
-    focusWhenManaged_ = window;
+    _focusWhenManaged = window;
     XWindowAttributes attributes{};
-    XGetWindowAttributes(display_, window, &attributes);
-    XSelectInput(display_, window, attributes.your_event_mask | PropertyChangeMask);
+    XGetWindowAttributes(_display, window, &attributes);
+    XSelectInput(_display, window, attributes.your_event_mask | PropertyChangeMask);
     return;
   }
-  focusWhenManaged_ = None;
-  askToActivate(window, serverTime(window));
+  _focusWhenManaged = None;
+  _askToActivate(window, _serverTime(window));
 }
 
 bool WindowPlugin::claimSingleInstance(const std::string& id) {
-  const Window window = registrar_.topLevelWindow();
+  const Window window = _registrar.topLevelWindow();
   // A selection per application and display, owned by the running copy's top-level window: it
   // names that window, and it goes away with the window, so a crashed copy leaves nothing behind.
-  const Atom selection = atom(("_KORVEL_INSTANCE_" + id).c_str());
-  const Time now = serverTime(window);
+  const Atom selection = _atom(("_KORVEL_INSTANCE_" + id).c_str());
+  const Time now = _serverTime(window);
   // Looked at and taken in one step, so two copies started together cannot both take it.
-  XGrabServer(display_);
-  const Window owner = XGetSelectionOwner(display_, selection);
-  if (owner == None) XSetSelectionOwner(display_, selection, window, now);
-  XUngrabServer(display_);
+  XGrabServer(_display);
+  const Window owner = XGetSelectionOwner(_display, selection);
+  if (owner == None) XSetSelectionOwner(_display, selection, window, now);
+  XUngrabServer(_display);
   if (owner == None) {
-    XFlush(display_);
+    XFlush(_display);
     return true;
   }
   // The running copy raises itself: a window manager listens to a window's own program more
@@ -326,56 +326,56 @@ bool WindowPlugin::claimSingleInstance(const std::string& id) {
   XEvent message{};
   message.xclient.type = ClientMessage;
   message.xclient.window = owner;
-  message.xclient.message_type = atom("_KORVEL_ACTIVATE");
+  message.xclient.message_type = _atom("_KORVEL_ACTIVATE");
   message.xclient.format = 32;
   message.xclient.data.l[0] = static_cast<long>(now);
-  XSendEvent(display_, owner, False, NoEventMask, &message);
-  XFlush(display_);
+  XSendEvent(_display, owner, False, NoEventMask, &message);
+  XFlush(_display);
   return false;
 }
 
-void WindowPlugin::askToActivate(Window window, Time time) {
+void WindowPlugin::_askToActivate(Window window, Time time) {
   XEvent message{};
   message.xclient.type = ClientMessage;
   message.xclient.window = window;
-  message.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+  message.xclient.message_type = _atom("_NET_ACTIVE_WINDOW");
   message.xclient.format = 32;
   message.xclient.data.l[0] = 1;  // from an application
   message.xclient.data.l[1] = static_cast<long>(time);
-  XSendEvent(display_, DefaultRootWindow(display_), False,
+  XSendEvent(_display, DefaultRootWindow(_display), False,
              SubstructureRedirectMask | SubstructureNotifyMask, &message);
-  XFlush(display_);
+  XFlush(_display);
 }
 
-void WindowPlugin::activate(Window window, Time time) {
+void WindowPlugin::_activate(Window window, Time time) {
   XWindowAttributes attributes{};
-  XGetWindowAttributes(display_, window, &attributes);
+  XGetWindowAttributes(_display, window, &attributes);
   // Still starting: it shows itself, with focus, at its first frame.
-  if (attributes.map_state == IsUnmapped && !managed(window)) return;
-  if (!managed(window)) {
-    XMapRaised(display_, window);
-    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
-    XFlush(display_);
+  if (attributes.map_state == IsUnmapped && !_managed(window)) return;
+  if (!_managed(window)) {
+    XMapRaised(_display, window);
+    XSetInputFocus(_display, window, RevertToParent, CurrentTime);
+    XFlush(_display);
     return;
   }
   // Mapping a minimised window asks the window manager to restore it; the active-window request
   // then raises it and gives it the focus.
-  XMapRaised(display_, window);
-  askToActivate(window, time);
+  XMapRaised(_display, window);
+  _askToActivate(window, time);
 }
 
 bool WindowPlugin::onEvent(XEvent& event) {
-  if (event.type == ClientMessage && event.xclient.message_type == atom("_KORVEL_ACTIVATE")) {
-    const Window window = registrar_.topLevelWindow();
+  if (event.type == ClientMessage && event.xclient.message_type == _atom("_KORVEL_ACTIVATE")) {
+    const Window window = _registrar.topLevelWindow();
     if (window != None && event.xclient.window == window) {
-      activate(window, static_cast<Time>(event.xclient.data.l[0]));
+      _activate(window, static_cast<Time>(event.xclient.data.l[0]));
       return true;
     }
   }
-  if (focusWhenManaged_ != None && event.type == PropertyNotify &&
-      event.xproperty.window == focusWhenManaged_ && event.xproperty.atom == atom("WM_STATE") &&
-      managed(focusWhenManaged_)) {
-    focusWindow(focusWhenManaged_);
+  if (_focusWhenManaged != None && event.type == PropertyNotify &&
+      event.xproperty.window == _focusWhenManaged && event.xproperty.atom == _atom("WM_STATE") &&
+      _managed(_focusWhenManaged)) {
+    _focusWindow(_focusWhenManaged);
   }
   return false;  // others may want to see it too
 }

@@ -29,26 +29,26 @@ class WindowPlugin final : public WindowRequests {
   bool onEvent(XEvent& event);
 
  private:
-  void setTitle(Window window, const std::string& title);
-  void setSizeHints(Window window, const WindowOptions& options);
-  void center(Window window, int width, int height);
-  void setState(Window window, const char* state, bool on);
-  void setDecorated(Window window, bool decorated);
-  void focusWindow(Window window);
+  void _setTitle(Window window, const std::string& title);
+  void _setSizeHints(Window window, const WindowOptions& options);
+  void _center(Window window, int width, int height);
+  void _setState(Window window, const char* state, bool on);
+  void _setDecorated(Window window, bool decorated);
+  void _focusWindow(Window window);
   // Brought forward at another copy's request: restored if minimised, raised and focused.
-  void activate(Window window, Time time);
+  void _activate(Window window, Time time);
   // The window manager's active-window request, as from an application.
-  void askToActivate(Window window, Time time);
-  bool managed(Window window);
+  void _askToActivate(Window window, Time time);
+  bool _managed(Window window);
   // The frame the window manager draws around the window: left, right, top, bottom.
-  bool frameExtents(Window window, long extents[4]);
-  Time serverTime(Window window);
-  Atom atom(const char* name);
+  bool _frameExtents(Window window, long extents[4]);
+  Time _serverTime(Window window);
+  Atom _atom(const char* name);
 
-  engine::x11::X11PluginRegistrar& registrar_;
-  ::Display* display_;
+  engine::x11::X11PluginRegistrar& _registrar;
+  ::Display* _display;
   // A focus asked for before the window manager took the window on; given when it has.
-  Window focusWhenManaged_ = None;
+  Window _focusWhenManaged = None;
 };
 
 void registerWindowPlugin(engine::x11::X11PluginRegistrar& registrar);

@@ -7,56 +7,56 @@
 
 namespace toolkit {
 
-AppLifetime::AppLifetime(Engine& engine) : engine_(engine) {}
+AppLifetime::AppLifetime(Engine& engine) : _engine(engine) {}
 
 AppLifetime::~AppLifetime() {
   shutdown();
   // The engine may outlive us: it must not call back into a destroyed application.
-  if (holdsCallbacks_) {
+  if (_holdsCallbacks) {
     const EngineAppCallbacks none{};
-    engine_.api().setCallbacks(engine_.api().engine, &none);
+    _engine.api().setCallbacks(_engine.api().engine, &none);
   }
 }
 
-void AppLifetime::keep(std::shared_ptr<void> resource) { kept_.push_back(std::move(resource)); }
+void AppLifetime::keep(std::shared_ptr<void> resource) { _kept.push_back(std::move(resource)); }
 
 void AppLifetime::run(ViewPtr root, std::vector<Override> overrides) {
-  if (started_) throw std::logic_error("an application lifetime runs one tree");
-  started_ = true;
-  container_ = std::make_unique<ProviderContainer>(std::move(overrides));
-  app_ = std::make_unique<App>(engine_, *container_);
+  if (_started) throw std::logic_error("an application lifetime runs one tree");
+  _started = true;
+  _container = std::make_unique<ProviderContainer>(std::move(overrides));
+  _app = std::make_unique<App>(_engine, *_container);
   EngineAppCallbacks callbacks{};
   callbacks.data = this;
-  callbacks.onEvent = &AppLifetime::onEvent;
-  callbacks.onFrame = &AppLifetime::onFrame;
-  callbacks.onShutdown = &AppLifetime::onShutdown;
-  engine_.api().setCallbacks(engine_.api().engine, &callbacks);
-  holdsCallbacks_ = true;
-  app_->run(std::move(root));
+  callbacks.onEvent = &AppLifetime::_onEvent;
+  callbacks.onFrame = &AppLifetime::_onFrame;
+  callbacks.onShutdown = &AppLifetime::_onShutdown;
+  _engine.api().setCallbacks(_engine.api().engine, &callbacks);
+  _holdsCallbacks = true;
+  _app->run(std::move(root));
 }
 
 void AppLifetime::shutdown() {
-  if (app_) app_->shutdown();
-  app_.reset();
-  if (container_) container_->dispose();
-  container_.reset();
-  while (!kept_.empty()) kept_.pop_back();
+  if (_app) _app->shutdown();
+  _app.reset();
+  if (_container) _container->dispose();
+  _container.reset();
+  while (!_kept.empty()) _kept.pop_back();
 }
 
-void AppLifetime::onEvent(void* self, const EngineEvent* event) {
+void AppLifetime::_onEvent(void* self, const EngineEvent* event) {
   auto* lifetime = static_cast<AppLifetime*>(self);
-  if (lifetime->app_) lifetime->app_->handleEvent(*event);
+  if (lifetime->_app) lifetime->_app->handleEvent(*event);
 }
 
-void AppLifetime::onFrame(void* self, EngineCanvas* canvas, const EngineViewMetrics* metrics) {
+void AppLifetime::_onFrame(void* self, EngineCanvas* canvas, const EngineViewMetrics* metrics) {
   auto* lifetime = static_cast<AppLifetime*>(self);
-  if (lifetime->app_) lifetime->app_->drawFrame(canvas, *metrics);
+  if (lifetime->_app) lifetime->_app->drawFrame(canvas, *metrics);
 }
 
-void AppLifetime::onShutdown(void* self) {
+void AppLifetime::_onShutdown(void* self) {
   auto* lifetime = static_cast<AppLifetime*>(self);
   // The engine is going: nothing may reach it any more, not even to take the callbacks back.
-  lifetime->holdsCallbacks_ = false;
+  lifetime->_holdsCallbacks = false;
   lifetime->shutdown();
 }
 

@@ -23,7 +23,7 @@ class AppLifetime {
   AppLifetime(const AppLifetime&) = delete;
   AppLifetime& operator=(const AppLifetime&) = delete;
 
-  Engine& engine() const { return engine_; }
+  Engine& engine() const { return _engine; }
 
   // Something the providers may use to the end, let go of after them (the settings store, which
   // finishes its writes then).
@@ -34,23 +34,23 @@ class AppLifetime {
   // Takes everything down; the first call does it, later ones do nothing.
   void shutdown();
 
-  bool running() const { return app_ != nullptr; }
+  bool running() const { return _app != nullptr; }
   // While running.
-  App& app() const { return *app_; }
-  ProviderContainer& container() const { return *container_; }
+  App& app() const { return *_app; }
+  ProviderContainer& container() const { return *_container; }
 
  private:
-  static void onEvent(void* self, const EngineEvent* event);
-  static void onFrame(void* self, EngineCanvas* canvas, const EngineViewMetrics* metrics);
-  static void onShutdown(void* self);
+  static void _onEvent(void* self, const EngineEvent* event);
+  static void _onFrame(void* self, EngineCanvas* canvas, const EngineViewMetrics* metrics);
+  static void _onShutdown(void* self);
 
-  Engine& engine_;
-  std::vector<std::shared_ptr<void>> kept_;
-  std::unique_ptr<ProviderContainer> container_;
-  std::unique_ptr<App> app_;
-  bool started_ = false;
+  Engine& _engine;
+  std::vector<std::shared_ptr<void>> _kept;
+  std::unique_ptr<ProviderContainer> _container;
+  std::unique_ptr<App> _app;
+  bool _started = false;
   // The engine's callbacks point at us: they are taken back when we go first.
-  bool holdsCallbacks_ = false;
+  bool _holdsCallbacks = false;
 };
 
 }  // namespace toolkit

@@ -31,17 +31,17 @@ class AppViewState final : public State<AppView> {
                       (p.themeMode == ThemeMode::system && context.app().engine().platformIsDark());
     const ThemeData& target = dark ? p.darkTheme : p.lightTheme;
     const std::int64_t now = context.app().frameTimeMicros();
-    if (!started_) {
-      from_ = to_ = target;
-      started_ = true;
-    } else if (!(target == to_)) {
-      from_ = current(now);
-      to_ = target;
-      start_ = now;
+    if (!_started) {
+      _from = _to = target;
+      _started = true;
+    } else if (!(target == _to)) {
+      _from = _current(now);
+      _to = target;
+      _start = now;
     }
-    const double t = animationProgress(start_, now, p.themeAnimationDuration);
+    const double t = animationProgress(_start, now, p.themeAnimationDuration);
     if (t < 1) context.requestAnimationFrame();
-    ThemeData theme = current(now);
+    ThemeData theme = _current(now);
     const Locale locale = resolveLocale(p.locale, p.supportedLocales);
 
     // Popups and dialogs live in the overlay, so the defaults go around it.
@@ -56,15 +56,15 @@ class AppViewState final : public State<AppView> {
   }
 
  private:
-  ThemeData current(std::int64_t now) const {
-    const double t = animationProgress(start_, now, view().props().themeAnimationDuration);
-    return t >= 1 ? to_ : lerpTheme(from_, to_, t);
+  ThemeData _current(std::int64_t now) const {
+    const double t = animationProgress(_start, now, view().props().themeAnimationDuration);
+    return t >= 1 ? _to : lerpTheme(_from, _to, t);
   }
 
-  bool started_ = false;
-  ThemeData from_;
-  ThemeData to_;
-  std::int64_t start_ = 0;
+  bool _started = false;
+  ThemeData _from;
+  ThemeData _to;
+  std::int64_t _start = 0;
 };
 
 }  // namespace

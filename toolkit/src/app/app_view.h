@@ -28,12 +28,12 @@ struct AppViewProps {
 // the toolkit's texts for it, the default text style, and the overlay for popups and dialogs.
 class AppView final : public StatefulView {
  public:
-  explicit AppView(AppViewProps props) : props_(std::move(props)) {}
-  const AppViewProps& props() const { return props_; }
+  explicit AppView(AppViewProps props) : _props(std::move(props)) {}
+  const AppViewProps& props() const { return _props; }
   std::unique_ptr<StateBase> createState() const override;
 
  private:
-  AppViewProps props_;
+  AppViewProps _props;
 };
 
 ViewPtr Application(AppViewProps props);

@@ -26,37 +26,37 @@ class Future {
   using Outcome = std::variant<T, AsyncError>;
   using Callback = std::function<void(const Outcome&)>;
 
-  bool isDone() const { return state_->outcome.has_value(); }
-  bool failed() const { return isDone() && std::holds_alternative<AsyncError>(*state_->outcome); }
+  bool isDone() const { return _state->outcome.has_value(); }
+  bool failed() const { return isDone() && std::holds_alternative<AsyncError>(*_state->outcome); }
 
   // Valid once done.
-  const Outcome& outcome() const { return *state_->outcome; }
+  const Outcome& outcome() const { return *_state->outcome; }
   std::optional<std::string> error() const {
     if (!failed()) return std::nullopt;
-    return std::get<AsyncError>(*state_->outcome).message;
+    return std::get<AsyncError>(*_state->outcome).message;
   }
   const T& value() const {
     if (!isDone()) throw std::logic_error("Future::value before completion");
-    if (failed()) throw std::runtime_error(std::get<AsyncError>(*state_->outcome).message);
-    return std::get<T>(*state_->outcome);
+    if (failed()) throw std::runtime_error(std::get<AsyncError>(*_state->outcome).message);
+    return std::get<T>(*_state->outcome);
   }
 
   void then(Callback callback) const {
     if (isDone()) {
-      callback(*state_->outcome);
+      callback(*_state->outcome);
     } else {
-      state_->callbacks.push_back(std::move(callback));
+      _state->callbacks.push_back(std::move(callback));
     }
   }
 
   static Future succeeded(T value = T{}) {
     Future f;
-    f.state_->outcome.emplace(std::in_place_index<0>, std::move(value));
+    f._state->outcome.emplace(std::in_place_index<0>, std::move(value));
     return f;
   }
   static Future failure(std::string message) {
     Future f;
-    f.state_->outcome.emplace(std::in_place_index<1>, AsyncError{std::move(message)});
+    f._state->outcome.emplace(std::in_place_index<1>, AsyncError{std::move(message)});
     return f;
   }
 
@@ -69,25 +69,25 @@ class Future {
     std::vector<Callback> callbacks;
   };
 
-  std::shared_ptr<State> state_ = std::make_shared<State>();
+  std::shared_ptr<State> _state = std::make_shared<State>();
 };
 
 // The producing side of a Future. Completing twice is a programming error and is ignored.
 template <class T = std::monostate>
 class Promise {
  public:
-  Future<T> future() const { return future_; }
+  Future<T> future() const { return _future; }
 
   void succeed(T value = T{}) {
-    complete(typename Future<T>::Outcome(std::in_place_index<0>, std::move(value)));
+    _complete(typename Future<T>::Outcome(std::in_place_index<0>, std::move(value)));
   }
   void fail(std::string message) {
-    complete(typename Future<T>::Outcome(std::in_place_index<1>, AsyncError{std::move(message)}));
+    _complete(typename Future<T>::Outcome(std::in_place_index<1>, AsyncError{std::move(message)}));
   }
 
  private:
-  void complete(typename Future<T>::Outcome outcome) {
-    auto& state = *future_.state_;
+  void _complete(typename Future<T>::Outcome outcome) {
+    auto& state = *_future._state;
     if (state.outcome) return;
     state.outcome = std::move(outcome);
     auto callbacks = std::move(state.callbacks);
@@ -95,7 +95,7 @@ class Promise {
     for (auto& callback : callbacks) callback(*state.outcome);
   }
 
-  Future<T> future_;
+  Future<T> _future;
 };
 
 // The completion of an operation that yields no value.

@@ -4,10 +4,10 @@ namespace toolkit {
 
 void ManualTaskRunner::post(Task task) {
   {
-    std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(task));
+    std::lock_guard lock(_mutex);
+    _tasks.push_back(std::move(task));
   }
-  arrived_.notify_one();
+  _arrived.notify_one();
 }
 
 int ManualTaskRunner::runPending() {
@@ -15,10 +15,10 @@ int ManualTaskRunner::runPending() {
   for (;;) {
     Task task;
     {
-      std::lock_guard lock(mutex_);
-      if (tasks_.empty()) return count;
-      task = std::move(tasks_.front());
-      tasks_.pop_front();
+      std::lock_guard lock(_mutex);
+      if (_tasks.empty()) return count;
+      task = std::move(_tasks.front());
+      _tasks.pop_front();
     }
     task();
     ++count;
@@ -31,8 +31,8 @@ bool ManualTaskRunner::runUntil(const std::function<bool()>& done,
   for (;;) {
     runPending();
     if (done()) return true;
-    std::unique_lock lock(mutex_);
-    if (!arrived_.wait_until(lock, deadline, [this] { return !tasks_.empty(); })) return done();
+    std::unique_lock lock(_mutex);
+    if (!_arrived.wait_until(lock, deadline, [this] { return !_tasks.empty(); })) return done();
   }
 }
 

@@ -24,9 +24,9 @@ class ManualTaskRunner final : public TaskRunner {
                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
  private:
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::deque<Task> tasks_;
+  std::mutex _mutex;
+  std::condition_variable _arrived;
+  std::deque<Task> _tasks;
 };
 
 }  // namespace toolkit

@@ -2,34 +2,34 @@
 
 namespace toolkit {
 
-WorkerThread::WorkerThread() : thread_([this] { run(); }) {}
+WorkerThread::WorkerThread() : _thread([this] { _run(); }) {}
 
 WorkerThread::~WorkerThread() {
   {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+    std::lock_guard lock(_mutex);
+    _stopping = true;
   }
-  arrived_.notify_one();
-  thread_.join();
+  _arrived.notify_one();
+  _thread.join();
 }
 
 void WorkerThread::post(Task task) {
   {
-    std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(task));
+    std::lock_guard lock(_mutex);
+    _tasks.push_back(std::move(task));
   }
-  arrived_.notify_one();
+  _arrived.notify_one();
 }
 
-void WorkerThread::run() {
+void WorkerThread::_run() {
   for (;;) {
     Task task;
     {
-      std::unique_lock lock(mutex_);
-      arrived_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-      if (tasks_.empty()) return;
-      task = std::move(tasks_.front());
-      tasks_.pop_front();
+      std::unique_lock lock(_mutex);
+      _arrived.wait(lock, [this] { return _stopping || !_tasks.empty(); });
+      if (_tasks.empty()) return;
+      task = std::move(_tasks.front());
+      _tasks.pop_front();
     }
     task();
   }

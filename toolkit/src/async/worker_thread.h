@@ -21,13 +21,13 @@ class WorkerThread final : public TaskRunner {
   void post(Task task) override;
 
  private:
-  void run();
+  void _run();
 
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::deque<Task> tasks_;
-  bool stopping_ = false;
-  std::thread thread_;
+  std::mutex _mutex;
+  std::condition_variable _arrived;
+  std::deque<Task> _tasks;
+  bool _stopping = false;
+  std::thread _thread;
 };
 
 }  // namespace toolkit

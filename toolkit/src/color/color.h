@@ -10,7 +10,7 @@ class Color {
  public:
   // Transparent black.
   constexpr Color() = default;
-  constexpr explicit Color(std::uint32_t argb) : argb_(argb) {}
+  constexpr explicit Color(std::uint32_t argb) : _argb(argb) {}
 
   // Channels are taken modulo 256.
   static constexpr Color fromArgb(int alpha, int red, int green, int blue) {
@@ -23,11 +23,11 @@ class Color {
     return fromArgb(0xFF, red, green, blue);
   }
 
-  constexpr std::uint32_t argb() const { return argb_; }
-  constexpr int alpha() const { return static_cast<int>(argb_ >> 24); }
-  constexpr int red() const { return static_cast<int>((argb_ >> 16) & 0xFF); }
-  constexpr int green() const { return static_cast<int>((argb_ >> 8) & 0xFF); }
-  constexpr int blue() const { return static_cast<int>(argb_ & 0xFF); }
+  constexpr std::uint32_t argb() const { return _argb; }
+  constexpr int alpha() const { return static_cast<int>(_argb >> 24); }
+  constexpr int red() const { return static_cast<int>((_argb >> 16) & 0xFF); }
+  constexpr int green() const { return static_cast<int>((_argb >> 8) & 0xFF); }
+  constexpr int blue() const { return static_cast<int>(_argb & 0xFF); }
 
   // The same colour with its alpha replaced by `opacity` (clamped to 0..1) of full, rounded to
   // the nearest step: 0.5 gives 128.
@@ -36,7 +36,7 @@ class Color {
   friend constexpr bool operator==(Color, Color) = default;
 
  private:
-  std::uint32_t argb_ = 0;
+  std::uint32_t _argb = 0;
 };
 
 }  // namespace toolkit

@@ -72,30 +72,30 @@ const RoleTone& roleTone(ColorRole role) { return kRoleTones[static_cast<std::si
 
 double DynamicScheme::tone(ColorRole role) const {
   const RoleTone t = roleTone(role);
-  return brightness_ == Brightness::kDark ? t.dark : t.light;
+  return _brightness == Brightness::kDark ? t.dark : t.light;
 }
 
 const TonalPalette& DynamicScheme::palette(ColorRole role) const {
   switch (roleTone(role).palette) {
     case Palette::kPrimary:
-      return palettes_.primary;
+      return _palettes.primary;
     case Palette::kSecondary:
-      return palettes_.secondary;
+      return _palettes.secondary;
     case Palette::kTertiary:
-      return palettes_.tertiary;
+      return _palettes.tertiary;
     case Palette::kNeutral:
-      return palettes_.neutral;
+      return _palettes.neutral;
     case Palette::kNeutralVariant:
-      return palettes_.neutralVariant;
+      return _palettes.neutralVariant;
     case Palette::kError:
-      return palettes_.error;
+      return _palettes.error;
   }
-  return palettes_.neutral;
+  return _palettes.neutral;
 }
 
 ColorScheme DynamicScheme::colorScheme() const {
   ColorScheme scheme;
-  scheme.brightness = brightness_;
+  scheme.brightness = _brightness;
   for (const ColorRoleInfo& info : kColorRoles) scheme.*info.field = color(info.role);
   return scheme;
 }

@@ -23,10 +23,10 @@ struct SchemePalettes {
 class DynamicScheme {
  public:
   DynamicScheme(const SchemePalettes& palettes, Brightness brightness)
-      : palettes_(palettes), brightness_(brightness) {}
+      : _palettes(palettes), _brightness(brightness) {}
 
-  Brightness brightness() const { return brightness_; }
-  const SchemePalettes& palettes() const { return palettes_; }
+  Brightness brightness() const { return _brightness; }
+  const SchemePalettes& palettes() const { return _palettes; }
 
   double tone(ColorRole role) const;
   const TonalPalette& palette(ColorRole role) const;
@@ -36,8 +36,8 @@ class DynamicScheme {
   ColorScheme colorScheme() const;
 
  private:
-  SchemePalettes palettes_;
-  Brightness brightness_;
+  SchemePalettes _palettes;
+  Brightness _brightness;
 };
 
 }  // namespace toolkit

@@ -6,11 +6,11 @@
 
 namespace toolkit {
 
-Hct::Hct(Color color) : color_(color) {
+Hct::Hct(Color color) : _color(color) {
   const Cam16 cam = Cam16::fromColor(color);
-  hue_ = cam.hue;
-  chroma_ = cam.chroma;
-  tone_ = lstarFromColor(color);
+  _hue = cam.hue;
+  _chroma = cam.chroma;
+  _tone = lstarFromColor(color);
 }
 
 Hct Hct::fromColor(Color color) { return Hct(color); }

@@ -14,18 +14,18 @@ class Hct {
   // The sRGB colour of the given tone and hue closest to the given chroma (see solveHct).
   static Hct from(double hue, double chroma, double tone);
 
-  double hue() const { return hue_; }
-  double chroma() const { return chroma_; }
-  double tone() const { return tone_; }
-  Color color() const { return color_; }
+  double hue() const { return _hue; }
+  double chroma() const { return _chroma; }
+  double tone() const { return _tone; }
+  Color color() const { return _color; }
 
  private:
   explicit Hct(Color color);
 
-  double hue_ = 0;
-  double chroma_ = 0;
-  double tone_ = 0;
-  Color color_;
+  double _hue = 0;
+  double _chroma = 0;
+  double _tone = 0;
+  Color _color;
 };
 
 }  // namespace toolkit

@@ -4,6 +4,6 @@
 
 namespace toolkit {
 
-Color TonalPalette::tone(double tone) const { return solveHct(hue_, chroma_, tone); }
+Color TonalPalette::tone(double tone) const { return solveHct(_hue, _chroma, tone); }
 
 }  // namespace toolkit

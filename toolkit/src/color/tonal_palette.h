@@ -8,16 +8,16 @@ namespace toolkit {
 // the colour takes the most the gamut allows.
 class TonalPalette {
  public:
-  TonalPalette(double hue, double chroma) : hue_(hue), chroma_(chroma) {}
-  double hue() const { return hue_; }
-  double chroma() const { return chroma_; }
+  TonalPalette(double hue, double chroma) : _hue(hue), _chroma(chroma) {}
+  double hue() const { return _hue; }
+  double chroma() const { return _chroma; }
 
   // The colour at a tone (L*, 0-100; fractions allowed).
   Color tone(double tone) const;
 
  private:
-  double hue_;
-  double chroma_;
+  double _hue;
+  double _chroma;
 };
 
 }  // namespace toolkit

@@ -50,96 +50,96 @@ std::unique_ptr<Element> IgnorePointerView::createElement() const {
 
 ViewPtr IgnorePointer(ViewPtr child) { return make<IgnorePointerView>(std::move(child)); }
 
-App::App(Engine& engine, ProviderContainer& container) : engine_(engine), container_(container) {}
+App::App(Engine& engine, ProviderContainer& container) : _engine(engine), _container(container) {}
 
 App::~App() { shutdown(); }
 
 void App::run(ViewPtr root) {
-  rootView_ = std::move(root);
+  _rootView = std::move(root);
   markNeedsBuild();
 }
 
-void App::requestFrameOnce() {
-  if (frameRequested_) return;
-  frameRequested_ = true;
-  engine_.requestFrame();
+void App::_requestFrameOnce() {
+  if (_frameRequested) return;
+  _frameRequested = true;
+  _engine.requestFrame();
 }
 
 void App::markNeedsBuild() {
-  if (shutDown_) return;
-  needsBuild_ = true;
-  requestFrameOnce();
+  if (_shutDown) return;
+  _needsBuild = true;
+  _requestFrameOnce();
 }
 
 void App::requestAnimationFrame(Element* element) {
-  if (shutDown_) return;
-  if (std::find(animating_.begin(), animating_.end(), element) == animating_.end()) {
-    animating_.push_back(element);
+  if (_shutDown) return;
+  if (std::find(_animating.begin(), _animating.end(), element) == _animating.end()) {
+    _animating.push_back(element);
   }
-  if (animationTimer_ != 0) return;
+  if (_animationTimer != 0) return;
   const std::int64_t delay =
-      std::max<std::int64_t>(0, frameTime_ + kFrameIntervalMicros - engine_.nowMicros());
-  animationTimer_ = engine_.startTimer(delay, [this] {
-    animationTimer_ = 0;
+      std::max<std::int64_t>(0, _frameTime + kFrameIntervalMicros - _engine.nowMicros());
+  _animationTimer = _engine.startTimer(delay, [this] {
+    _animationTimer = 0;
     // A tick may ask for the next one; that one waits for the next frame interval. Ticks only
     // mark elements, so none goes away while they run.
-    ticking_.swap(animating_);
-    for (Element* e : ticking_) e->animationTick();
-    ticking_.clear();
+    _ticking.swap(_animating);
+    for (Element* e : _ticking) e->animationTick();
+    _ticking.clear();
   });
 }
 
 void App::scheduleBuild(Element* element) {
-  if (shutDown_) return;
-  dirty_.push_back(element);
-  requestFrameOnce();
+  if (_shutDown) return;
+  _dirty.push_back(element);
+  _requestFrameOnce();
 }
 
 void App::schedulePaint(Element* element) {
-  if (shutDown_) return;
-  if (std::find(paintDirty_.begin(), paintDirty_.end(), element) == paintDirty_.end()) {
-    paintDirty_.push_back(element);
+  if (_shutDown) return;
+  if (std::find(_paintDirty.begin(), _paintDirty.end(), element) == _paintDirty.end()) {
+    _paintDirty.push_back(element);
   }
-  requestFrameOnce();
+  _requestFrameOnce();
 }
 
 void App::addPostFrameCallback(std::function<void()> callback) {
-  postFrame_.push_back(std::move(callback));
+  _postFrame.push_back(std::move(callback));
   markNeedsBuild();
 }
 
-bool App::buildDirty() {
+bool App::_buildDirty() {
   bool built = false;
   // A build may mark further elements; they are built in this frame too.
-  while (!dirty_.empty()) {
-    building_.swap(dirty_);
-    std::sort(building_.begin(), building_.end(),
+  while (!_dirty.empty()) {
+    _building.swap(_dirty);
+    std::sort(_building.begin(), _building.end(),
               [](const Element* a, const Element* b) { return a->depth() < b->depth(); });
     // By index: an element unmounted by an earlier build is nulled here by forget().
-    for (std::size_t i = 0; i < building_.size(); ++i) {
-      Element* e = building_[i];
+    for (std::size_t i = 0; i < _building.size(); ++i) {
+      Element* e = _building[i];
       if (!e || !e->needsBuild()) continue;
       noteRebuilt();
       e->rebuild();
       built = true;
     }
-    building_.clear();
+    _building.clear();
   }
   return built;
 }
 
-void App::paintAll(EngineCanvas* canvas) {
-  Canvas c(engine_.api(), canvas);
+void App::_paintAll(EngineCanvas* canvas) {
+  Canvas c(_engine.api(), canvas);
   PaintContext context{c, *this};
-  root_->paint(context, {});
+  _root->paint(context, {});
 }
 
-bool App::paintGroups(EngineCanvas* canvas) {
-  Canvas c(engine_.api(), canvas);
+bool App::_paintGroups(EngineCanvas* canvas) {
+  Canvas c(_engine.api(), canvas);
   PaintContext context{c, *this};
-  for (Element* e : paintDirty_) {
+  for (Element* e : _paintDirty) {
     if (!c.repaintGroup(e->paintGroup())) {
-      stats_.painted = 0;
+      _stats.painted = 0;
       return false;
     }
     e->paint(context, e->paintOrigin());
@@ -148,57 +148,57 @@ bool App::paintGroups(EngineCanvas* canvas) {
 }
 
 void App::drawFrame(EngineCanvas* canvas, const EngineViewMetrics& metrics) {
-  if (shutDown_ || !rootView_) return;
-  frameRequested_ = false;
-  inFrame_ = true;
-  stats_ = {};
-  frameTime_ = engine_.nowMicros();
+  if (_shutDown || !_rootView) return;
+  _frameRequested = false;
+  _inFrame = true;
+  _stats = {};
+  _frameTime = _engine.nowMicros();
   const Size size{static_cast<float>(metrics.width), static_cast<float>(metrics.height)};
-  bool relayout = !laidOut_ || size.width != viewSize_.width || size.height != viewSize_.height;
-  viewSize_ = size;
-  if (!root_) {
-    needsBuild_ = false;
-    root_ = rootView_->createElement();
-    root_->mount(nullptr, this, rootView_);
+  bool relayout = !_laidOut || size.width != _viewSize.width || size.height != _viewSize.height;
+  _viewSize = size;
+  if (!_root) {
+    _needsBuild = false;
+    _root = _rootView->createElement();
+    _root->mount(nullptr, this, _rootView);
     relayout = true;
-  } else if (needsBuild_) {
-    needsBuild_ = false;
+  } else if (_needsBuild) {
+    _needsBuild = false;
     forceUpdates(+1);
-    root_->update(rootView_);
+    _root->update(_rootView);
     forceUpdates(-1);
     relayout = true;
   }
-  if (buildDirty()) relayout = true;
+  if (_buildDirty()) relayout = true;
   if (relayout) {
-    root_->layout(Constraints::tight(size));
-    laidOut_ = true;
+    _root->layout(Constraints::tight(size));
+    _laidOut = true;
   }
   // Where only retained groups changed, only they are drawn; anything else draws it all.
-  stats_.groupsOnly = !relayout && !paintDirty_.empty() && paintGroups(canvas);
-  if (!stats_.groupsOnly) paintAll(canvas);
-  paintDirty_.clear();
-  ++frameCount_;
-  inFrame_ = false;
+  _stats.groupsOnly = !relayout && !_paintDirty.empty() && _paintGroups(canvas);
+  if (!_stats.groupsOnly) _paintAll(canvas);
+  _paintDirty.clear();
+  ++_frameCount;
+  _inFrame = false;
   // Content may have moved under a resting pointer.
-  if (relayout) updateHover();
-  auto callbacks = std::move(postFrame_);
-  postFrame_.clear();
+  if (relayout) _updateHover();
+  auto callbacks = std::move(_postFrame);
+  _postFrame.clear();
   for (auto& cb : callbacks) cb();
 }
 
 void App::shutdown() {
-  if (shutDown_) return;
-  shutDown_ = true;
-  if (animationTimer_ != 0) engine_.cancelTimer(std::exchange(animationTimer_, 0));
-  if (root_) {
-    root_->unmount();
-    root_.reset();
+  if (_shutDown) return;
+  _shutDown = true;
+  if (_animationTimer != 0) _engine.cancelTimer(std::exchange(_animationTimer, 0));
+  if (_root) {
+    _root->unmount();
+    _root.reset();
   }
-  postFrame_.clear();
+  _postFrame.clear();
 }
 
 void App::handleEvent(const EngineEvent& e) {
-  if (shutDown_) return;
+  if (_shutDown) return;
   PointerEvent p;
   p.position = {static_cast<float>(e.x), static_cast<float>(e.y)};
   p.modifiers = e.modifiers;
@@ -233,7 +233,7 @@ void App::handleEvent(const EngineEvent& e) {
       return handleKey(k);
     }
     case ENGINE_EVENT_FONTS:
-      ++textGeneration_;
+      ++_textGeneration;
       return markNeedsBuild();
     case ENGINE_EVENT_METRICS:
     case ENGINE_EVENT_BRIGHTNESS:
@@ -244,22 +244,22 @@ void App::handleEvent(const EngineEvent& e) {
   }
 }
 
-std::vector<Element*> App::hitTest(Point position) const {
+std::vector<Element*> App::_hitTest(Point position) const {
   HitTestResult result;
-  if (root_) root_->hitTest(position - root_->offset(), result);
+  if (_root) _root->hitTest(position - _root->offset(), result);
   return std::move(result.path);
 }
 
-void App::updateHover() {
+void App::_updateHover() {
   std::vector<Element*> now;
-  if (pointerInside_) {
-    for (Element* e : hitTest(pointer_)) {
+  if (_pointerInside) {
+    for (Element* e : _hitTest(_pointer)) {
       if (handlersOf(e)) now.push_back(e);
     }
   }
   // Handlers only ask for a rebuild, so no element goes away while they run. Exits innermost
   // first, then enters outermost first.
-  const std::vector<Element*> before = std::exchange(hovered_, now);
+  const std::vector<Element*> before = std::exchange(_hovered, now);
   for (Element* e : before) {
     if (std::find(now.begin(), now.end(), e) != now.end()) continue;
     if (const auto* h = handlersOf(e); h && h->onExit) h->onExit();
@@ -271,63 +271,63 @@ void App::updateHover() {
 }
 
 void App::handlePointer(const PointerEvent& event) {
-  pointer_ = event.position;
+  _pointer = event.position;
   switch (event.kind) {
     case PointerKind::kLeave:
-      pointerInside_ = false;
-      updateHover();
+      _pointerInside = false;
+      _updateHover();
       return;
     case PointerKind::kMove:
     case PointerKind::kEnter:
-      pointerInside_ = true;
-      updateHover();
-      if (captured_) {
-        if (const auto* h = handlersOf(captured_); h && h->onMove) {
-          h->onMove(event, localOf(captured_, event.position));
+      _pointerInside = true;
+      _updateHover();
+      if (_captured) {
+        if (const auto* h = handlersOf(_captured); h && h->onMove) {
+          h->onMove(event, localOf(_captured, event.position));
         }
       }
       return;
     case PointerKind::kDown: {
-      pointerInside_ = true;
-      captured_ = nullptr;
+      _pointerInside = true;
+      _captured = nullptr;
       // Elements go away only in a frame, so the path stays valid while the handlers run.
-      for (Element* e : hitTest(event.position)) {
+      for (Element* e : _hitTest(event.position)) {
         const auto* h = handlersOf(e);
         if (!h) continue;
         const Point local = localOf(e, event.position);
         if (h->onDownObserve) h->onDownObserve(event, local);
-        if (!captured_ && h->onDown && h->onDown(event, local)) captured_ = e;
+        if (!_captured && h->onDown && h->onDown(event, local)) _captured = e;
       }
       return;
     }
     case PointerKind::kUp: {
-      Element* target = std::exchange(captured_, nullptr);
+      Element* target = std::exchange(_captured, nullptr);
       if (!target) return;
       if (const auto* h = handlersOf(target); h && h->onUp) {
-        const auto path = hitTest(event.position);
+        const auto path = _hitTest(event.position);
         const bool inside = std::find(path.begin(), path.end(), target) != path.end();
         h->onUp(event, localOf(target, event.position), inside);
       }
       return;
     }
     case PointerKind::kWheel:
-      for (Element* e : hitTest(event.position)) {
+      for (Element* e : _hitTest(event.position)) {
         if (const auto* h = handlersOf(e); h && h->onWheel && h->onWheel(event)) return;
       }
       return;
   }
 }
 
-Element* App::activeScope() const {
-  if (!root_) return nullptr;
+Element* App::_activeScope() const {
+  if (!_root) return nullptr;
   std::vector<Element*> scopes;
-  findScopes(*root_, scopes);
-  return scopes.empty() ? root_.get() : scopes.back();
+  findScopes(*_root, scopes);
+  return scopes.empty() ? _root.get() : scopes.back();
 }
 
 void App::handleKey(const KeyEvent& event) {
-  Element* start = focused_ ? focused_->element_ : nullptr;
-  Element* scope = activeScope();
+  Element* start = _focused ? _focused->_element : nullptr;
+  Element* scope = _activeScope();
   // Focus left behind under a modal scope does not take keys.
   if (start && scope && !isInside(start, scope)) start = nullptr;
   if (!start) start = scope;
@@ -341,26 +341,26 @@ void App::handleKey(const KeyEvent& event) {
 }
 
 void App::setFocus(FocusNode* node) {
-  if (focused_ == node) return;
-  focused_ = node;
+  if (_focused == node) return;
+  _focused = node;
   markNeedsBuild();
 }
 
 FocusNode* App::focusedNodeInScopeOf(const Element& element) const {
-  if (!focused_ || !focused_->element_) return nullptr;
+  if (!_focused || !_focused->_element) return nullptr;
   const Element* scopeOfElement = element.findAncestor<FocusScopeElement>();
-  const Element* scopeOfFocus = focused_->element_->findAncestor<FocusScopeElement>();
-  return scopeOfElement == scopeOfFocus ? focused_ : nullptr;
+  const Element* scopeOfFocus = _focused->_element->findAncestor<FocusScopeElement>();
+  return scopeOfElement == scopeOfFocus ? _focused : nullptr;
 }
 
 void App::traverseFocus(bool forward) {
-  Element* scope = activeScope();
+  Element* scope = _activeScope();
   if (!scope) return;
   std::vector<FocusElement*> order;
   collectFocusables(*scope, order);
   if (order.empty()) return;
   auto it = std::find_if(order.begin(), order.end(),
-                         [&](FocusElement* f) { return focused_ && &f->node() == focused_; });
+                         [&](FocusElement* f) { return _focused && &f->node() == _focused; });
   std::size_t next;
   if (it == order.end()) {
     next = forward ? 0 : order.size() - 1;
@@ -372,12 +372,12 @@ void App::traverseFocus(bool forward) {
 }
 
 void App::forget(Element* element) {
-  std::erase(hovered_, element);
-  if (captured_ == element) captured_ = nullptr;
-  std::erase(dirty_, element);
-  std::erase(paintDirty_, element);
-  std::erase(animating_, element);
-  std::replace(building_.begin(), building_.end(), element, static_cast<Element*>(nullptr));
+  std::erase(_hovered, element);
+  if (_captured == element) _captured = nullptr;
+  std::erase(_dirty, element);
+  std::erase(_paintDirty, element);
+  std::erase(_animating, element);
+  std::replace(_building.begin(), _building.end(), element, static_cast<Element*>(nullptr));
 }
 
 }  // namespace toolkit

@@ -32,8 +32,8 @@ class App {
   // AppLifetime, which owns it.
   void run(ViewPtr root);
 
-  Engine& engine() const { return engine_; }
-  ProviderContainer& container() const { return container_; }
+  Engine& engine() const { return _engine; }
+  ProviderContainer& container() const { return _container; }
 
   // Rebuilds the whole tree from the root at the next frame.
   void markNeedsBuild();
@@ -41,7 +41,7 @@ class App {
   // built, so that running animations draw at a steady rate, never faster than the display.
   void requestAnimationFrame(Element* element);
   static constexpr std::int64_t kFrameIntervalMicros = 16'000;
-  bool needsBuild() const { return needsBuild_ || !dirty_.empty(); }
+  bool needsBuild() const { return _needsBuild || !_dirty.empty(); }
 
   // What the last frame did: elements built or given a new view, and elements that painted.
   struct FrameStats {
@@ -50,26 +50,26 @@ class App {
     // Only retained groups were drawn again.
     bool groupsOnly = false;
   };
-  const FrameStats& lastFrameStats() const { return stats_; }
-  void noteRebuilt() { ++stats_.rebuilt; }
-  void notePainted() { ++stats_.painted; }
+  const FrameStats& lastFrameStats() const { return _stats; }
+  void noteRebuilt() { ++_stats.rebuilt; }
+  void notePainted() { ++_stats.painted; }
 
   // For elements: see Element::markNeedsBuild, markNeedsPaint and paintGroup.
   void scheduleBuild(Element* element);
   void schedulePaint(Element* element);
-  std::uint64_t newPaintGroup() { return ++lastPaintGroup_; }
-  void forceUpdates(int delta) { forcedUpdates_ += delta; }
-  bool updatesForced() const { return forcedUpdates_ > 0; }
+  std::uint64_t newPaintGroup() { return ++_lastPaintGroup; }
+  void forceUpdates(int delta) { _forcedUpdates += delta; }
+  bool updatesForced() const { return _forcedUpdates > 0; }
   // The engine clock at the start of the frame being built.
-  std::int64_t frameTimeMicros() const { return frameTime_; }
-  std::uint64_t frameCount() const { return frameCount_; }
-  Size viewSize() const { return viewSize_; }
+  std::int64_t frameTimeMicros() const { return _frameTime; }
+  std::uint64_t frameCount() const { return _frameCount; }
+  Size viewSize() const { return _viewSize; }
   // Runs once after the next frame has been laid out and painted.
   void addPostFrameCallback(std::function<void()> callback);
   // Paragraphs made before this changed are stale (system fonts changed).
-  std::uint64_t textGeneration() const { return textGeneration_; }
+  std::uint64_t textGeneration() const { return _textGeneration; }
 
-  Element* root() const { return root_.get(); }
+  Element* root() const { return _root.get(); }
 
   // Engine callbacks.
   void handleEvent(const EngineEvent& event);
@@ -80,7 +80,7 @@ class App {
   void handleKey(const KeyEvent& event);
 
   // Focus.
-  FocusNode* focusedNode() const { return focused_; }
+  FocusNode* focusedNode() const { return _focused; }
   void setFocus(FocusNode* node);
   // The focused node if it lies in the same focus scope as `element`.
   FocusNode* focusedNodeInScopeOf(const Element& element) const;
@@ -91,46 +91,46 @@ class App {
   void forget(Element* element);
 
  private:
-  std::vector<Element*> hitTest(Point position) const;
+  std::vector<Element*> _hitTest(Point position) const;
   // One frame request at a time: the next drawFrame serves every mark made before it.
-  void requestFrameOnce();
+  void _requestFrameOnce();
   // Rebuilds the elements marked since the last frame, outermost first; true if any was.
-  bool buildDirty();
-  void paintAll(EngineCanvas* canvas);
+  bool _buildDirty();
+  void _paintAll(EngineCanvas* canvas);
   // Draws only the marked retained groups; false when the engine cannot take that.
-  bool paintGroups(EngineCanvas* canvas);
-  void updateHover();
-  Element* activeScope() const;
+  bool _paintGroups(EngineCanvas* canvas);
+  void _updateHover();
+  Element* _activeScope() const;
 
-  Engine& engine_;
-  ProviderContainer& container_;
-  ViewPtr rootView_{};
-  std::unique_ptr<Element> root_{};
-  bool needsBuild_ = false;
-  bool frameRequested_ = false;
-  bool inFrame_ = false;
-  std::int64_t frameTime_ = 0;
-  std::uint64_t frameCount_ = 0;
-  std::uint64_t textGeneration_ = 0;
-  Size viewSize_{};
-  std::vector<std::function<void()>> postFrame_;
+  Engine& _engine;
+  ProviderContainer& _container;
+  ViewPtr _rootView{};
+  std::unique_ptr<Element> _root{};
+  bool _needsBuild = false;
+  bool _frameRequested = false;
+  bool _inFrame = false;
+  std::int64_t _frameTime = 0;
+  std::uint64_t _frameCount = 0;
+  std::uint64_t _textGeneration = 0;
+  Size _viewSize{};
+  std::vector<std::function<void()>> _postFrame;
 
-  Point pointer_{};
-  bool pointerInside_ = false;
-  std::vector<Element*> hovered_{};
-  Element* captured_ = nullptr;
-  FocusNode* focused_ = nullptr;
-  bool shutDown_ = false;
-  std::uint64_t animationTimer_ = 0;
-  std::vector<Element*> animating_{};
-  std::vector<Element*> ticking_{};
-  std::vector<Element*> dirty_{};
-  std::vector<Element*> building_{};
-  std::vector<Element*> paintDirty_{};
-  FrameStats stats_{};
-  std::uint64_t lastPaintGroup_ = 0;
-  int forcedUpdates_ = 0;
-  bool laidOut_ = false;
+  Point _pointer{};
+  bool _pointerInside = false;
+  std::vector<Element*> _hovered{};
+  Element* _captured = nullptr;
+  FocusNode* _focused = nullptr;
+  bool _shutDown = false;
+  std::uint64_t _animationTimer = 0;
+  std::vector<Element*> _animating{};
+  std::vector<Element*> _ticking{};
+  std::vector<Element*> _dirty{};
+  std::vector<Element*> _building{};
+  std::vector<Element*> _paintDirty{};
+  FrameStats _stats{};
+  std::uint64_t _lastPaintGroup = 0;
+  int _forcedUpdates = 0;
+  bool _laidOut = false;
 };
 
 }  // namespace toolkit

@@ -44,43 +44,43 @@ bool canUpdate(const View& old, const View& next) {
 Element::~Element() = default;
 
 void Element::mount(Element* parent, App* app, ViewPtr view) {
-  parent_ = parent;
-  app_ = app;
-  view_ = std::move(view);
-  inheritedLink_ = parent ? parent->inheritedForChildren() : nullptr;
-  depth_ = parent ? parent->depth_ + 1 : 0;
-  mounted_ = true;
-  app_->noteRebuilt();
+  _parent = parent;
+  _app = app;
+  _view = std::move(view);
+  _inheritedLink = parent ? parent->inheritedForChildren() : nullptr;
+  _depth = parent ? parent->_depth + 1 : 0;
+  _mounted = true;
+  _app->noteRebuilt();
   onMount();
 }
 
 void Element::update(ViewPtr view) {
-  ViewPtr old = std::exchange(view_, std::move(view));
-  app_->noteRebuilt();
+  ViewPtr old = std::exchange(_view, std::move(view));
+  _app->noteRebuilt();
   onUpdate(old);
 }
 
 void Element::unmount() {
   visitChildren([](Element& child) { child.unmount(); });
   onUnmount();
-  watches_.clear();
-  listens_.clear();
-  mounted_ = false;
-  app_->forget(this);
+  _watches.clear();
+  _listens.clear();
+  _mounted = false;
+  _app->forget(this);
 }
 
 void Element::visitChildren(const std::function<void(Element&)>&) {}
 
 Size Element::layout(const Constraints& constraints) {
-  size_ = constraints.constrain(performLayout(constraints));
-  return size_;
+  _size = constraints.constrain(performLayout(constraints));
+  return _size;
 }
 
 Size Element::performLayout(const Constraints& constraints) { return constraints.smallest(); }
 
 Point Element::globalPosition() const {
-  Point p = offset_;
-  for (const Element* e = parent_; e; e = e->parent_) p = p + e->offset_;
+  Point p = _offset;
+  for (const Element* e = _parent; e; e = e->_parent) p = p + e->_offset;
   return p;
 }
 
@@ -88,25 +88,25 @@ void Element::paint(PaintContext&, Point) {}
 
 bool Element::hitTest(Point, HitTestResult&) { return false; }
 
-ProviderContainer& Element::container() const { return app_->container(); }
+ProviderContainer& Element::container() const { return _app->container(); }
 
 void Element::markNeedsBuild() {
-  if (dirty_ || !mounted_) return;
-  dirty_ = true;
-  app_->scheduleBuild(this);
+  if (_dirty || !_mounted) return;
+  _dirty = true;
+  _app->scheduleBuild(this);
 }
 
 void Element::markNeedsPaint() {
-  if (mounted_) app_->schedulePaint(this);
+  if (_mounted) _app->schedulePaint(this);
 }
 
 std::uint64_t Element::paintGroup() {
-  if (paintGroup_ == 0) paintGroup_ = app_->newPaintGroup();
-  return paintGroup_;
+  if (_paintGroup == 0) _paintGroup = _app->newPaintGroup();
+  return _paintGroup;
 }
 
 void Element::requestAnimationFrame() const {
-  app_->requestAnimationFrame(const_cast<Element*>(this));
+  _app->requestAnimationFrame(const_cast<Element*>(this));
 }
 
 std::unique_ptr<Element> Element::updateChild(std::unique_ptr<Element> old, const ViewPtr& view) {
@@ -116,14 +116,14 @@ std::unique_ptr<Element> Element::updateChild(std::unique_ptr<Element> old, cons
   }
   // The very same view as before, with nothing of its own to rebuild: the subtree is as it
   // should be (unless a value it inherits changed).
-  if (old && old->view_ == view && !old->dirty_ && !app_->updatesForced()) return old;
+  if (old && old->_view == view && !old->_dirty && !_app->updatesForced()) return old;
   if (old && canUpdate(old->view(), *view)) {
     old->update(view);
     return old;
   }
   if (old) old->unmount();
   std::unique_ptr<Element> created = view->createElement();
-  created->mount(this, app_, view);
+  created->mount(this, _app, view);
   return created;
 }
 
@@ -181,41 +181,41 @@ void Element::updateChildren(std::vector<std::unique_ptr<Element>>& old,
   old = std::move(next);
 }
 
-void Element::beginForcedUpdates() const { app_->forceUpdates(+1); }
+void Element::beginForcedUpdates() const { _app->forceUpdates(+1); }
 
-void Element::endForcedUpdates() const { app_->forceUpdates(-1); }
+void Element::endForcedUpdates() const { _app->forceUpdates(-1); }
 
 void Element::beginBuild() {
-  for (auto& w : watches_) w.used = false;
-  listenCursor_ = 0;
+  for (auto& w : _watches) w.used = false;
+  _listenCursor = 0;
 }
 
 void Element::endBuild() {
-  std::erase_if(watches_, [](const WatchSlot& w) { return !w.used; });
-  listens_.resize(std::min(listens_.size(), listenCursor_));
+  std::erase_if(_watches, [](const WatchSlot& w) { return !w.used; });
+  _listens.resize(std::min(_listens.size(), _listenCursor));
 }
 
-void Element::noteWatch(const void* provider, const std::function<Subscription()>& subscribe) {
-  for (auto& w : watches_) {
+void Element::_noteWatch(const void* provider, const std::function<Subscription()>& subscribe) {
+  for (auto& w : _watches) {
     if (w.provider == provider) {
       w.used = true;
       return;
     }
   }
-  watches_.push_back({provider, subscribe(), true});
+  _watches.push_back({provider, subscribe(), true});
 }
 
-Element::ListenSlot& Element::nextListenSlot(const void* provider) {
-  const std::size_t i = listenCursor_++;
-  if (i < listens_.size() && listens_[i].provider != provider) {
+Element::ListenSlot& Element::_nextListenSlot(const void* provider) {
+  const std::size_t i = _listenCursor++;
+  if (i < _listens.size() && _listens[i].provider != provider) {
     reportTreeRule("listener " + std::to_string(i + 1) + " of " + typeName(view()) +
                    " is for another provider than at the previous build: listeners are matched "
                    "by the order of the listenSelect calls, so make them at every build, "
                    "unconditionally, in the same order");
-    listens_.resize(i);
+    _listens.resize(i);
   }
-  if (i >= listens_.size()) listens_.push_back({provider, Subscription(), nullptr});
-  return listens_[i];
+  if (i >= _listens.size()) _listens.push_back({provider, Subscription(), nullptr});
+  return _listens[i];
 }
 
 }  // namespace toolkit

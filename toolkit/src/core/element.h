@@ -58,10 +58,10 @@ class Element {
   Element(const Element&) = delete;
   Element& operator=(const Element&) = delete;
 
-  const View& view() const { return *view_; }
-  const ViewPtr& viewPtr() const { return view_; }
-  Element* parent() const { return parent_; }
-  App& app() const { return *app_; }
+  const View& view() const { return *_view; }
+  const ViewPtr& viewPtr() const { return _view; }
+  Element* parent() const { return _parent; }
+  App& app() const { return *_app; }
 
   void mount(Element* parent, App* app, ViewPtr view);
   // Takes a new view of the same type and key, and brings the subtree up to date.
@@ -71,11 +71,11 @@ class Element {
 
   // Layout: the constraints come down, the size goes back up; the parent then sets the offset.
   Size layout(const Constraints& constraints);
-  Size size() const { return size_; }
-  Point offset() const { return offset_; }
-  void setOffset(Point p) { offset_ = p; }
+  Size size() const { return _size; }
+  Point offset() const { return _offset; }
+  void setOffset(Point p) { _offset = p; }
   Point globalPosition() const;
-  Rect globalRect() const { return Rect::fromPointSize(globalPosition(), size_); }
+  Rect globalRect() const { return Rect::fromPointSize(globalPosition(), _size); }
   virtual void paint(PaintContext& context, Point origin);
   // `local` is in this element's coordinates. Adds the elements hit, innermost first.
   virtual bool hitTest(Point local, HitTestResult& result);
@@ -85,7 +85,7 @@ class Element {
   // The provider's value; this element is rebuilt when it is replaced.
   template <class P>
   typename P::State watch(const P& provider) {
-    noteWatch(&provider, [&] {
+    _noteWatch(&provider, [&] {
       return container().listen(provider, [this](const auto&, const auto&) { markNeedsBuild(); });
     });
     return container().read(provider);
@@ -94,7 +94,7 @@ class Element {
   // (by ==). One selector per provider and element.
   template <class P, class S>
   auto watchSelect(const P& provider, S selector) {
-    noteWatch(&provider, [&] {
+    _noteWatch(&provider, [&] {
       return container().listenSelect(provider, selector,
                                       [this](const auto&, const auto&) { markNeedsBuild(); });
     });
@@ -118,7 +118,7 @@ class Element {
   void listenSelect(const P& provider, S selector, F callback) {
     using V = std::decay_t<std::invoke_result_t<S&, const typename P::State&>>;
     using Fn = std::function<void(const V&, const V&)>;
-    ListenSlot& slot = nextListenSlot(&provider);
+    ListenSlot& slot = _nextListenSlot(&provider);
     if (slot.callback) {
       *std::static_pointer_cast<Fn>(slot.callback) = Fn(std::move(callback));
       return;
@@ -132,7 +132,7 @@ class Element {
   // The nearest InheritedView<T> value above, or null.
   template <class T>
   const T* inherited() const {
-    for (const InheritedLink* l = inheritedLink_; l; l = l->next) {
+    for (const InheritedLink* l = _inheritedLink; l; l = l->next) {
       if (l->tag == inheritedTag<T>()) return static_cast<const T*>(l->value);
     }
     return nullptr;
@@ -140,7 +140,7 @@ class Element {
   // The nearest ancestor element of type E, or null.
   template <class E>
   E* findAncestor() const {
-    for (Element* e = parent_; e; e = e->parent_) {
+    for (Element* e = _parent; e; e = e->_parent) {
       if (auto* found = dynamic_cast<E*>(e)) return found;
     }
     return nullptr;
@@ -151,7 +151,7 @@ class Element {
   // the rest of the tree stays as it is.
   void markNeedsBuild();
   void requestRebuild() const { const_cast<Element*>(this)->markNeedsBuild(); }
-  bool needsBuild() const { return dirty_; }
+  bool needsBuild() const { return _dirty; }
   // Asks for the next frame of a running animation, one frame interval on: then
   // animationTick() runs.
   void requestAnimationFrame() const;
@@ -163,8 +163,8 @@ class Element {
   void markNeedsPaint();
   // The id of this element's retained group, and where its last whole paint put it.
   std::uint64_t paintGroup();
-  Point paintOrigin() const { return paintOrigin_; }
-  int depth() const { return depth_; }
+  Point paintOrigin() const { return _paintOrigin; }
+  int depth() const { return _depth; }
   // Runs this element's own build again (composed and stateful elements).
   virtual void rebuild() {}
 
@@ -174,7 +174,7 @@ class Element {
   virtual void onUnmount() {}
   virtual Size performLayout(const Constraints& constraints);
   // What children see as their inherited values.
-  virtual const InheritedLink* inheritedForChildren() const { return inheritedLink_; }
+  virtual const InheritedLink* inheritedForChildren() const { return _inheritedLink; }
 
   // Reuses `old` when it can take `view` (same type and key), else replaces it.
   std::unique_ptr<Element> updateChild(std::unique_ptr<Element> old, const ViewPtr& view);
@@ -199,28 +199,28 @@ class Element {
     Subscription subscription;
     std::shared_ptr<void> callback;
   };
-  void noteWatch(const void* provider, const std::function<Subscription()>& subscribe);
-  ListenSlot& nextListenSlot(const void* provider);
+  void _noteWatch(const void* provider, const std::function<Subscription()>& subscribe);
+  ListenSlot& _nextListenSlot(const void* provider);
   friend class App;
 
-  ViewPtr view_{};
-  Element* parent_ = nullptr;
-  App* app_ = nullptr;
-  const InheritedLink* inheritedLink_ = nullptr;
-  Size size_{};
-  Point offset_{};
-  std::vector<WatchSlot> watches_{};
-  std::vector<ListenSlot> listens_{};
-  std::size_t listenCursor_ = 0;
-  std::uint64_t paintGroup_ = 0;
-  int depth_ = 0;
-  bool mounted_ = false;
-  bool dirty_ = false;
+  ViewPtr _view{};
+  Element* _parent = nullptr;
+  App* _app = nullptr;
+  const InheritedLink* _inheritedLink = nullptr;
+  Size _size{};
+  Point _offset{};
+  std::vector<WatchSlot> _watches{};
+  std::vector<ListenSlot> _listens{};
+  std::size_t _listenCursor = 0;
+  std::uint64_t _paintGroup = 0;
+  int _depth = 0;
+  bool _mounted = false;
+  bool _dirty = false;
 
  protected:
-  Point paintOrigin_{};
+  Point _paintOrigin{};
   // Clears the mark of markNeedsBuild: the element's build is running.
-  void buildStarted() { dirty_ = false; }
+  void buildStarted() { _dirty = false; }
 };
 
 bool canUpdate(const View& old, const View& next);

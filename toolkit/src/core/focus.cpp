@@ -4,39 +4,39 @@
 
 namespace toolkit {
 
-bool FocusNode::hasFocus() const { return app_ && element_ && app_->focusedNode() == this; }
+bool FocusNode::hasFocus() const { return _app && _element && _app->focusedNode() == this; }
 
 void FocusNode::requestFocus() {
-  if (app_ && element_) app_->setFocus(this);
+  if (_app && _element) _app->setFocus(this);
 }
 
 void FocusNode::unfocus() {
-  if (hasFocus()) app_->setFocus(nullptr);
+  if (hasFocus()) _app->setFocus(nullptr);
 }
 
 std::unique_ptr<Element> FocusView::createElement() const {
   return std::make_unique<FocusElement>();
 }
 
-void FocusElement::attach() {
+void FocusElement::_attach() {
   std::shared_ptr<FocusNode> wanted = props().node;
-  if (!wanted) wanted = node_ ? node_ : std::make_shared<FocusNode>();
-  if (node_ && node_ != wanted && node_->element_ == this) {
-    if (node_->hasFocus()) app().setFocus(nullptr);
-    node_->element_ = nullptr;
+  if (!wanted) wanted = _node ? _node : std::make_shared<FocusNode>();
+  if (_node && _node != wanted && _node->_element == this) {
+    if (_node->hasFocus()) app().setFocus(nullptr);
+    _node->_element = nullptr;
   }
-  node_ = std::move(wanted);
-  node_->app_ = &app();
-  node_->element_ = this;
+  _node = std::move(wanted);
+  _node->_app = &app();
+  _node->_element = this;
 }
 
 void FocusElement::onMount() {
-  attach();
+  _attach();
   if (props().autofocus) {
-    std::weak_ptr<FocusNode> weak = node_;
+    std::weak_ptr<FocusNode> weak = _node;
     app().addPostFrameCallback([weak] {
       auto node = weak.lock();
-      if (node && node->element_ && node->app_->focusedNodeInScopeOf(*node->element_) == nullptr) {
+      if (node && node->_element && node->_app->focusedNodeInScopeOf(*node->_element) == nullptr) {
         node->requestFocus();
       }
     });
@@ -45,15 +45,15 @@ void FocusElement::onMount() {
 }
 
 void FocusElement::onUpdate(const ViewPtr& old) {
-  attach();
+  _attach();
   ProxyElement::onUpdate(old);
 }
 
 void FocusElement::onUnmount() {
   ProxyElement::onUnmount();
-  if (node_->element_ == this) {
-    if (node_->hasFocus()) app().setFocus(nullptr);
-    node_->element_ = nullptr;
+  if (_node->_element == this) {
+    if (_node->hasFocus()) app().setFocus(nullptr);
+    _node->_element = nullptr;
   }
 }
 

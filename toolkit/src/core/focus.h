@@ -17,13 +17,13 @@ class FocusNode {
   bool hasFocus() const;
   void requestFocus();
   void unfocus();
-  Element* element() const { return element_; }
+  Element* element() const { return _element; }
 
  private:
   friend class FocusElement;
   friend class App;
-  App* app_ = nullptr;
-  Element* element_ = nullptr;
+  App* _app = nullptr;
+  Element* _element = nullptr;
 };
 
 struct FocusProps {
@@ -38,19 +38,19 @@ struct FocusProps {
 
 class FocusView final : public View {
  public:
-  explicit FocusView(FocusProps props) : props_(std::move(props)) {}
-  const FocusProps& props() const { return props_; }
+  explicit FocusView(FocusProps props) : _props(std::move(props)) {}
+  const FocusProps& props() const { return _props; }
   std::unique_ptr<Element> createElement() const override;
 
  private:
-  FocusProps props_{};
+  FocusProps _props{};
 };
 
 class FocusElement final : public ProxyElement {
  public:
   const FocusProps& props() const { return static_cast<const FocusView&>(view()).props(); }
-  FocusNode& node() const { return *node_; }
-  const std::shared_ptr<FocusNode>& nodePtr() const { return node_; }
+  FocusNode& node() const { return *_node; }
+  const std::shared_ptr<FocusNode>& nodePtr() const { return _node; }
 
  protected:
   void onMount() override;
@@ -59,8 +59,8 @@ class FocusElement final : public ProxyElement {
   ViewPtr buildChild() override { return props().child; }
 
  private:
-  void attach();
-  std::shared_ptr<FocusNode> node_{};
+  void _attach();
+  std::shared_ptr<FocusNode> _node{};
 };
 
 inline ViewPtr Focus(FocusProps props) { return make<FocusView>(std::move(props)); }
@@ -74,12 +74,12 @@ ViewPtr KeyHandler(std::function<KeyResult(const KeyEvent&)> onKey, ViewPtr chil
 // menu): the topmost scope in paint order wins.
 class FocusScopeView final : public View {
  public:
-  explicit FocusScopeView(ViewPtr child) : child_(std::move(child)) {}
-  const ViewPtr& child() const { return child_; }
+  explicit FocusScopeView(ViewPtr child) : _child(std::move(child)) {}
+  const ViewPtr& child() const { return _child; }
   std::unique_ptr<Element> createElement() const override;
 
  private:
-  ViewPtr child_{};
+  ViewPtr _child{};
 };
 
 class FocusScopeElement final : public ProxyElement {

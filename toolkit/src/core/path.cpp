@@ -8,33 +8,33 @@
 namespace toolkit {
 
 Path& Path::moveTo(float x, float y) {
-  verbs_.push_back(ENGINE_PATH_MOVE);
-  coords_.insert(coords_.end(), {x, y});
-  open_ = true;
+  _verbs.push_back(ENGINE_PATH_MOVE);
+  _coords.insert(_coords.end(), {x, y});
+  _open = true;
   return *this;
 }
 
 Path& Path::lineTo(float x, float y) {
-  verbs_.push_back(ENGINE_PATH_LINE);
-  coords_.insert(coords_.end(), {x, y});
+  _verbs.push_back(ENGINE_PATH_LINE);
+  _coords.insert(_coords.end(), {x, y});
   return *this;
 }
 
 Path& Path::quadTo(float cx, float cy, float x, float y) {
-  verbs_.push_back(ENGINE_PATH_QUAD);
-  coords_.insert(coords_.end(), {cx, cy, x, y});
+  _verbs.push_back(ENGINE_PATH_QUAD);
+  _coords.insert(_coords.end(), {cx, cy, x, y});
   return *this;
 }
 
 Path& Path::cubicTo(float c1x, float c1y, float c2x, float c2y, float x, float y) {
-  verbs_.push_back(ENGINE_PATH_CUBIC);
-  coords_.insert(coords_.end(), {c1x, c1y, c2x, c2y, x, y});
+  _verbs.push_back(ENGINE_PATH_CUBIC);
+  _coords.insert(_coords.end(), {c1x, c1y, c2x, c2y, x, y});
   return *this;
 }
 
 Path& Path::close() {
-  verbs_.push_back(ENGINE_PATH_CLOSE);
-  open_ = false;
+  _verbs.push_back(ENGINE_PATH_CLOSE);
+  _open = false;
   return *this;
 }
 
@@ -58,7 +58,7 @@ Path& Path::arcTo(float cx, float cy, float radius, float from, float to) {
   float a = from;
   const float sx = cx + radius * std::cos(a);
   const float sy = cy + radius * std::sin(a);
-  if (open_) {
+  if (_open) {
     lineTo(sx, sy);
   } else {
     moveTo(sx, sy);
@@ -75,7 +75,7 @@ Path& Path::arcTo(float cx, float cy, float radius, float from, float to) {
 
 Path& Path::addCircle(float cx, float cy, float radius, bool clockwise) {
   const float turn = 2 * std::numbers::pi_v<float>;
-  open_ = false;
+  _open = false;
   arcTo(cx, cy, radius, 0, clockwise ? turn : -turn);
   return close();
 }
@@ -85,7 +85,7 @@ Path& Path::addRoundRect(Rect r, float radius, bool clockwise) {
   if (radius <= 0) return addRect(r, clockwise);
   const float pi = std::numbers::pi_v<float>;
   const float l = r.x + radius, t = r.y + radius, rt = r.right() - radius, b = r.bottom() - radius;
-  open_ = false;
+  _open = false;
   if (clockwise) {
     arcTo(l, t, radius, pi, 1.5f * pi);
     arcTo(rt, t, radius, 1.5f * pi, 2 * pi);
@@ -105,7 +105,7 @@ Path& Path::addStroke(float x0, float y0, float x1, float y1, float width) {
   const float angle = std::atan2(dy, dx);
   const float half = width / 2;
   const float pi = std::numbers::pi_v<float>;
-  open_ = false;
+  _open = false;
   arcTo(x1, y1, half, angle - pi / 2, angle + pi / 2);
   arcTo(x0, y0, half, angle + pi / 2, angle + 1.5f * pi);
   return close();
@@ -113,9 +113,9 @@ Path& Path::addStroke(float x0, float y0, float x1, float y1, float width) {
 
 Path Path::transformed(float scale, Point offset) const {
   Path out = *this;
-  for (std::size_t i = 0; i + 1 < out.coords_.size(); i += 2) {
-    out.coords_[i] = out.coords_[i] * scale + offset.x;
-    out.coords_[i + 1] = out.coords_[i + 1] * scale + offset.y;
+  for (std::size_t i = 0; i + 1 < out._coords.size(); i += 2) {
+    out._coords[i] = out._coords[i] * scale + offset.x;
+    out._coords[i + 1] = out._coords[i + 1] * scale + offset.y;
   }
   return out;
 }

@@ -31,23 +31,23 @@ class Path {
   Path& addStroke(float x0, float y0, float x1, float y1, float width);
 
   Path& setFillRule(FillRule rule) {
-    fillRule_ = rule;
+    _fillRule = rule;
     return *this;
   }
 
   // Every point mapped by p * scale + offset.
   Path transformed(float scale, Point offset) const;
 
-  const std::vector<std::uint8_t>& verbs() const { return verbs_; }
-  const std::vector<float>& coordinates() const { return coords_; }
-  FillRule fillRule() const { return fillRule_; }
-  bool empty() const { return verbs_.empty(); }
+  const std::vector<std::uint8_t>& verbs() const { return _verbs; }
+  const std::vector<float>& coordinates() const { return _coords; }
+  FillRule fillRule() const { return _fillRule; }
+  bool empty() const { return _verbs.empty(); }
 
  private:
-  bool open_ = false;
-  std::vector<std::uint8_t> verbs_{};
-  std::vector<float> coords_{};
-  FillRule fillRule_ = FillRule::kNonZero;
+  bool _open = false;
+  std::vector<std::uint8_t> _verbs{};
+  std::vector<float> _coords{};
+  FillRule _fillRule = FillRule::kNonZero;
 };
 
 }  // namespace toolkit

@@ -27,12 +27,12 @@ struct PointerHandlers {
 class PointerListenerView final : public RenderView {
  public:
   PointerListenerView(PointerHandlers handlers, ViewPtr child)
-      : RenderView({std::move(child)}), handlers_(std::move(handlers)) {}
-  const PointerHandlers& handlers() const { return handlers_; }
-  bool hitTestSelf(const RenderElement&, Point) const override { return handlers_.opaque; }
+      : RenderView({std::move(child)}), _handlers(std::move(handlers)) {}
+  const PointerHandlers& handlers() const { return _handlers; }
+  bool hitTestSelf(const RenderElement&, Point) const override { return _handlers.opaque; }
 
  private:
-  PointerHandlers handlers_{};
+  PointerHandlers _handlers{};
 };
 
 inline ViewPtr PointerListener(PointerHandlers handlers, ViewPtr child) {

@@ -29,7 +29,7 @@ std::unique_ptr<Element> ComposedView::createElement() const {
 
 void StateBase::setState(const std::function<void()>& change) {
   if (change) change();
-  if (mounted_) element_->requestRebuild();
+  if (_mounted) _element->requestRebuild();
 }
 
 std::unique_ptr<Element> StatefulView::createElement() const {
@@ -37,29 +37,29 @@ std::unique_ptr<Element> StatefulView::createElement() const {
 }
 
 void StatefulElement::onMount() {
-  state_ = static_cast<const StatefulView&>(view()).createState();
-  state_->element_ = this;
-  state_->mounted_ = true;
-  state_->self_ = state_;
-  state_->initState();
+  _state = static_cast<const StatefulView&>(view()).createState();
+  _state->_element = this;
+  _state->_mounted = true;
+  _state->_self = _state;
+  _state->initState();
   ProxyElement::onMount();
 }
 
 void StatefulElement::onUpdate(const ViewPtr& old) {
-  state_->didUpdateView(*old);
+  _state->didUpdateView(*old);
   ProxyElement::onUpdate(old);
 }
 
 void StatefulElement::onUnmount() {
   ProxyElement::onUnmount();
-  state_->mounted_ = false;
-  state_->dispose();
-  state_.reset();
+  _state->_mounted = false;
+  _state->dispose();
+  _state.reset();
 }
 
 ViewPtr StatefulElement::buildChild() {
   beginBuild();
-  ViewPtr built = state_->build(*this);
+  ViewPtr built = _state->build(*this);
   endBuild();
   return built;
 }
@@ -83,11 +83,11 @@ void RenderView::paint(RenderElement& self, PaintContext& context, Point origin)
 }
 
 void RenderElement::paintChildren(PaintContext& context, Point origin) {
-  for (auto& c : children_) c->paint(context, origin + c->offset());
+  for (auto& c : _children) c->paint(context, origin + c->offset());
 }
 
 void RenderElement::visitChildren(const std::function<void(Element&)>& visit) {
-  for (auto& c : children_) visit(*c);
+  for (auto& c : _children) visit(*c);
 }
 
 void RenderElement::paint(PaintContext& context, Point origin) {
@@ -98,7 +98,7 @@ void RenderElement::paint(PaintContext& context, Point origin) {
 bool RenderElement::hitTest(Point local, HitTestResult& result) {
   if (!Rect::fromPointSize({}, size()).contains(local)) return false;
   bool hit = false;
-  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+  for (auto it = _children.rbegin(); it != _children.rend(); ++it) {
     if ((*it)->hitTest(local - (*it)->offset(), result)) {
       hit = true;
       break;
@@ -111,9 +111,9 @@ bool RenderElement::hitTest(Point local, HitTestResult& result) {
   return false;
 }
 
-void RenderElement::onMount() { updateChildren(children_, renderView().children()); }
+void RenderElement::onMount() { updateChildren(_children, renderView().children()); }
 
-void RenderElement::onUpdate(const ViewPtr&) { updateChildren(children_, renderView().children()); }
+void RenderElement::onUpdate(const ViewPtr&) { updateChildren(_children, renderView().children()); }
 
 Size RenderElement::performLayout(const Constraints& constraints) {
   return renderView().layout(*this, constraints);

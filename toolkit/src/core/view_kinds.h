@@ -21,35 +21,35 @@ using BuildContext = Element;
 class ProxyElement : public Element {
  public:
   void visitChildren(const std::function<void(Element&)>& visit) override {
-    if (child_) visit(*child_);
+    if (_child) visit(*_child);
   }
   void paint(PaintContext& context, Point origin) override {
-    if (child_) child_->paint(context, origin + child_->offset());
+    if (_child) _child->paint(context, origin + _child->offset());
   }
   bool hitTest(Point local, HitTestResult& result) override {
-    return child_ && child_->hitTest(local - child_->offset(), result);
+    return _child && _child->hitTest(local - _child->offset(), result);
   }
-  Element* child() const { return child_.get(); }
+  Element* child() const { return _child.get(); }
 
  protected:
   virtual ViewPtr buildChild() = 0;
   void onMount() override { rebuildChild(); }
   void onUpdate(const ViewPtr&) override { rebuildChild(); }
-  void onUnmount() override { child_.reset(); }
+  void onUnmount() override { _child.reset(); }
   void rebuild() override { rebuildChild(); }
   Size performLayout(const Constraints& constraints) override {
-    if (!child_) return constraints.smallest();
-    const Size s = child_->layout(constraints);
-    child_->setOffset({});
+    if (!_child) return constraints.smallest();
+    const Size s = _child->layout(constraints);
+    _child->setOffset({});
     return s;
   }
   void rebuildChild() {
     buildStarted();
-    child_ = updateChild(std::move(child_), buildChild());
+    _child = updateChild(std::move(_child), buildChild());
   }
 
  private:
-  std::unique_ptr<Element> child_{};
+  std::unique_ptr<Element> _child{};
 };
 
 // ---- Composed views ------------------------------------------------------------------------
@@ -63,11 +63,11 @@ class ComposedView : public View {
 // A composed view from a function, for one-off compositions.
 class Builder final : public ComposedView {
  public:
-  explicit Builder(std::function<ViewPtr(BuildContext&)> build) : build_(std::move(build)) {}
-  ViewPtr build(BuildContext& context) const override { return build_(context); }
+  explicit Builder(std::function<ViewPtr(BuildContext&)> build) : _build(std::move(build)) {}
+  ViewPtr build(BuildContext& context) const override { return _build(context); }
 
  private:
-  std::function<ViewPtr(BuildContext&)> build_;
+  std::function<ViewPtr(BuildContext&)> _build;
 };
 
 // ---- Stateful views ------------------------------------------------------------------------
@@ -87,16 +87,16 @@ class StateBase {
 
   // Applies a change and rebuilds.
   void setState(const std::function<void()>& change = {});
-  BuildContext& context() const { return *element_; }
-  bool mounted() const { return mounted_; }
+  BuildContext& context() const { return *_element; }
+  bool mounted() const { return _mounted; }
   // For asynchronous continuations: empty once the state has been disposed.
-  std::weak_ptr<StateBase> weakSelf() const { return self_; }
+  std::weak_ptr<StateBase> weakSelf() const { return _self; }
 
  private:
   friend class StatefulElement;
-  Element* element_ = nullptr;
-  bool mounted_ = false;
-  std::weak_ptr<StateBase> self_{};
+  Element* _element = nullptr;
+  bool _mounted = false;
+  std::weak_ptr<StateBase> _self{};
 };
 
 template <class V>
@@ -113,7 +113,7 @@ class StatefulView : public View {
 
 class StatefulElement final : public ProxyElement {
  public:
-  StateBase& state() const { return *state_; }
+  StateBase& state() const { return *_state; }
 
  protected:
   void onMount() override;
@@ -122,7 +122,7 @@ class StatefulElement final : public ProxyElement {
   ViewPtr buildChild() override;
 
  private:
-  std::shared_ptr<StateBase> state_{};
+  std::shared_ptr<StateBase> _state{};
 };
 
 // The nearest enclosing state of type S, or null.
@@ -145,7 +145,7 @@ class RenderElement;
 class RenderView : public View {
  public:
   std::unique_ptr<Element> createElement() const override;
-  const std::vector<ViewPtr>& children() const { return children_; }
+  const std::vector<ViewPtr>& children() const { return _children; }
 
   // Default: every child gets the constraints and sits at the origin; the size is the largest.
   virtual Size layout(RenderElement& self, const Constraints& constraints) const;
@@ -156,14 +156,14 @@ class RenderView : public View {
 
  protected:
   RenderView() = default;
-  explicit RenderView(std::vector<ViewPtr> children) : children_(std::move(children)) {}
-  std::vector<ViewPtr> children_{};
+  explicit RenderView(std::vector<ViewPtr> children) : _children(std::move(children)) {}
+  std::vector<ViewPtr> _children{};
 };
 
 class RenderElement : public Element {
  public:
-  std::size_t childCount() const { return children_.size(); }
-  Element& child(std::size_t i) const { return *children_[i]; }
+  std::size_t childCount() const { return _children.size(); }
+  Element& child(std::size_t i) const { return *_children[i]; }
   void paintChildren(PaintContext& context, Point origin);
   void visitChildren(const std::function<void(Element&)>& visit) override;
   void paint(PaintContext& context, Point origin) override;
@@ -173,11 +173,11 @@ class RenderElement : public Element {
   const RenderView& renderView() const { return static_cast<const RenderView&>(view()); }
   void onMount() override;
   void onUpdate(const ViewPtr& old) override;
-  void onUnmount() override { children_.clear(); }
+  void onUnmount() override { _children.clear(); }
   Size performLayout(const Constraints& constraints) override;
 
  private:
-  std::vector<std::unique_ptr<Element>> children_{};
+  std::vector<std::unique_ptr<Element>> _children{};
 };
 
 // ---- Inherited values and keys --------------------------------------------------------------
@@ -185,14 +185,14 @@ class RenderElement : public Element {
 template <class T>
 class InheritedView final : public View {
  public:
-  InheritedView(T value, ViewPtr child) : value_(std::move(value)), child_(std::move(child)) {}
-  const T& value() const { return value_; }
-  const ViewPtr& child() const { return child_; }
+  InheritedView(T value, ViewPtr child) : _value(std::move(value)), _child(std::move(child)) {}
+  const T& value() const { return _value; }
+  const ViewPtr& child() const { return _child; }
   std::unique_ptr<Element> createElement() const override;
 
  private:
-  T value_{};
-  ViewPtr child_{};
+  T _value{};
+  ViewPtr _child{};
 };
 
 template <class T>
@@ -200,21 +200,21 @@ class InheritedElement final : public ProxyElement {
  protected:
   const InheritedView<T>& typed() const { return static_cast<const InheritedView<T>&>(view()); }
   void onMount() override {
-    link_ = {inheritedTag<T>(), &typed().value(), Element::inheritedForChildren()};
+    _link = {inheritedTag<T>(), &typed().value(), Element::inheritedForChildren()};
     ProxyElement::onMount();
   }
   void onUpdate(const ViewPtr& old) override {
-    link_.value = &typed().value();
+    _link.value = &typed().value();
     // The views below may read the new value: none of them is kept as unchanged.
     beginForcedUpdates();
     ProxyElement::onUpdate(old);
     endForcedUpdates();
   }
-  const InheritedLink* inheritedForChildren() const override { return &link_; }
+  const InheritedLink* inheritedForChildren() const override { return &_link; }
   ViewPtr buildChild() override { return typed().child(); }
 
  private:
-  InheritedLink link_{};
+  InheritedLink _link{};
 };
 
 template <class T>
@@ -230,14 +230,14 @@ ViewPtr Inherit(T value, ViewPtr child) {
 // A subtree whose element (and the state below it) follows `key` rather than its position.
 class KeyedView final : public View {
  public:
-  KeyedView(std::string key, ViewPtr child) : key_(std::move(key)), child_(std::move(child)) {}
-  const std::string& key() const override { return key_; }
-  const ViewPtr& child() const { return child_; }
+  KeyedView(std::string key, ViewPtr child) : _key(std::move(key)), _child(std::move(child)) {}
+  const std::string& key() const override { return _key; }
+  const ViewPtr& child() const { return _child; }
   std::unique_ptr<Element> createElement() const override;
 
  private:
-  std::string key_{};
-  ViewPtr child_{};
+  std::string _key{};
+  ViewPtr _child{};
 };
 
 ViewPtr Keyed(std::string key, ViewPtr child);

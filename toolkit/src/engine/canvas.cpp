@@ -37,31 +37,31 @@ struct EnginePaintHolder {
 
 void Canvas::clipRect(const Rect& r) {
   const EngineRect e = toEngine(r);
-  api_.clipRect(canvas_, &e);
+  _api.clipRect(_canvas, &e);
 }
 
 void Canvas::clipRoundedRect(const Rect& r, const Radii& radii) {
   const EngineRoundedRect e = toEngine(r, radii);
-  api_.clipRoundedRect(canvas_, &e);
+  _api.clipRoundedRect(_canvas, &e);
 }
 
 void Canvas::fillRect(const Rect& r, const Paint& paint) {
   const EngineRect e = toEngine(r);
   const EnginePaintHolder p(paint);
-  api_.fillRect(canvas_, &e, &p.paint);
+  _api.fillRect(_canvas, &e, &p.paint);
 }
 
 void Canvas::fillRoundedRect(const Rect& r, const Radii& radii, const Paint& paint) {
   if (radii.isZero()) return fillRect(r, paint);
   const EngineRoundedRect e = toEngine(r, radii);
   const EnginePaintHolder p(paint);
-  api_.fillRoundedRect(canvas_, &e, &p.paint);
+  _api.fillRoundedRect(_canvas, &e, &p.paint);
 }
 
 void Canvas::fillOval(const Rect& r, const Paint& paint) {
   const EngineRect e = toEngine(r);
   const EnginePaintHolder p(paint);
-  api_.fillOval(canvas_, &e, &p.paint);
+  _api.fillOval(_canvas, &e, &p.paint);
 }
 
 void Canvas::fillPath(const Path& path, const Paint& paint) {
@@ -73,17 +73,17 @@ void Canvas::fillPath(const Path& path, const Paint& paint) {
   e.fillRule =
       path.fillRule() == Path::FillRule::kEvenOdd ? ENGINE_FILL_EVENODD : ENGINE_FILL_NONZERO;
   const EnginePaintHolder p(paint);
-  api_.fillPath(canvas_, &e, &p.paint);
+  _api.fillPath(_canvas, &e, &p.paint);
 }
 
 void Canvas::border(const Rect& r, const Radii& radii, float width, const Paint& paint) {
   const EngineRoundedRect e = toEngine(r, radii);
   const EnginePaintHolder p(paint);
-  api_.border(canvas_, &e, width, &p.paint);
+  _api.border(_canvas, &e, width, &p.paint);
 }
 
 void Canvas::drawParagraph(const Paragraph& paragraph, Point at) {
-  if (paragraph.valid()) api_.drawParagraph(canvas_, paragraph.handle(), at.x, at.y);
+  if (paragraph.valid()) _api.drawParagraph(_canvas, paragraph.handle(), at.x, at.y);
 }
 
 }  // namespace toolkit

@@ -16,12 +16,12 @@ class Paragraph;
 // the engine's frame callback runs.
 class Canvas {
  public:
-  Canvas(const EngineAppApi& api, EngineCanvas* canvas) : api_(api), canvas_(canvas) {}
+  Canvas(const EngineAppApi& api, EngineCanvas* canvas) : _api(api), _canvas(canvas) {}
 
-  void save() { api_.save(canvas_); }
-  void saveLayer(float opacity) { api_.saveLayer(canvas_, opacity); }
-  void restore() { api_.restore(canvas_); }
-  void translate(float dx, float dy) { api_.translate(canvas_, dx, dy); }
+  void save() { _api.save(_canvas); }
+  void saveLayer(float opacity) { _api.saveLayer(_canvas, opacity); }
+  void restore() { _api.restore(_canvas); }
+  void translate(float dx, float dy) { _api.translate(_canvas, dx, dy); }
   void clipRect(const Rect& r);
   void clipRoundedRect(const Rect& r, const Radii& radii);
   void fillRect(const Rect& r, const Paint& paint);
@@ -36,22 +36,24 @@ class Canvas {
   // alone (see the application interface). repaintGroup is false where it cannot; the frame is
   // then drawn whole.
   void beginGroup(std::uint64_t id) {
-    if (hasGroups()) api_.beginGroup(canvas_, id);
+    if (_hasGroups()) _api.beginGroup(_canvas, id);
   }
   void endGroup() {
-    if (hasGroups()) api_.endGroup(canvas_);
+    if (_hasGroups()) _api.endGroup(_canvas);
   }
-  bool repaintGroup(std::uint64_t id) { return hasGroups() && api_.repaintGroup(canvas_, id) != 0; }
+  bool repaintGroup(std::uint64_t id) {
+    return _hasGroups() && _api.repaintGroup(_canvas, id) != 0;
+  }
 
  private:
   // An older engine's table ends before the group calls.
-  bool hasGroups() const {
-    return api_.size >= offsetof(EngineAppApi, repaintGroup) + sizeof(api_.repaintGroup) &&
-           api_.repaintGroup != nullptr;
+  bool _hasGroups() const {
+    return _api.size >= offsetof(EngineAppApi, repaintGroup) + sizeof(_api.repaintGroup) &&
+           _api.repaintGroup != nullptr;
   }
 
-  const EngineAppApi& api_;
-  EngineCanvas* canvas_{};
+  const EngineAppApi& _api;
+  EngineCanvas* _canvas{};
 };
 
 }  // namespace toolkit

@@ -5,48 +5,48 @@
 
 namespace toolkit {
 
-Engine::Engine(const EngineAppApi& api) : api_(api) {}
+Engine::Engine(const EngineAppApi& api) : _api(api) {}
 
 Engine::~Engine() {
   {
     // Waits for a post in flight on another thread; later ones find the gate shut.
-    std::lock_guard<std::mutex> lock(postGate_->mutex_);
-    postGate_->engine_ = nullptr;
+    std::lock_guard<std::mutex> lock(_postGate->_mutex);
+    _postGate->_engine = nullptr;
   }
-  for (auto& [id, timer] : timers_) api_.cancelTimer(api_.engine, timer->engineId);
-  for (auto& [id, watch] : watches_) api_.unwatchDescriptor(api_.engine, id);
+  for (auto& [id, timer] : _timers) _api.cancelTimer(_api.engine, timer->engineId);
+  for (auto& [id, watch] : _watches) _api.unwatchDescriptor(_api.engine, id);
 }
 
 std::uint64_t Engine::watchDescriptor(int fd, std::function<void()> onReadable) {
   // Engines older than the watch functions have a shorter table.
-  if (api_.size < offsetof(EngineAppApi, unwatchDescriptor) + sizeof(api_.unwatchDescriptor)) {
+  if (_api.size < offsetof(EngineAppApi, unwatchDescriptor) + sizeof(_api.unwatchDescriptor)) {
     return 0;
   }
   auto callback = std::make_unique<std::function<void()>>(std::move(onReadable));
-  const std::uint64_t id = api_.watchDescriptor(
-      api_.engine, fd, [](void* data) { (*static_cast<std::function<void()>*>(data))(); },
+  const std::uint64_t id = _api.watchDescriptor(
+      _api.engine, fd, [](void* data) { (*static_cast<std::function<void()>*>(data))(); },
       callback.get());
-  if (id != 0) watches_[id] = std::move(callback);
+  if (id != 0) _watches[id] = std::move(callback);
   return id;
 }
 
 void Engine::unwatchDescriptor(std::uint64_t id) {
-  auto it = watches_.find(id);
-  if (it == watches_.end()) return;
-  api_.unwatchDescriptor(api_.engine, id);
-  watches_.erase(it);
+  auto it = _watches.find(id);
+  if (it == _watches.end()) return;
+  _api.unwatchDescriptor(_api.engine, id);
+  _watches.erase(it);
 }
 
 EngineViewMetrics Engine::metrics() const {
   EngineViewMetrics m{};
-  api_.getMetrics(api_.engine, &m);
+  _api.getMetrics(_api.engine, &m);
   return m;
 }
 
 void Engine::postTask(std::function<void()> task) {
   auto* heap = new std::function<void()>(std::move(task));
-  api_.postTask(
-      api_.engine,
+  _api.postTask(
+      _api.engine,
       [](void* data) {
         std::unique_ptr<std::function<void()>> owned(static_cast<std::function<void()>*>(data));
         (*owned)();
@@ -55,29 +55,29 @@ void Engine::postTask(std::function<void()> task) {
 }
 
 bool Engine::PostGate::post(std::function<void()> task) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (!engine_) return false;
-  engine_->postTask(std::move(task));
+  std::lock_guard<std::mutex> lock(_mutex);
+  if (!_engine) return false;
+  _engine->postTask(std::move(task));
   return true;
 }
 
 std::uint64_t Engine::startTimer(std::int64_t delayMicros, std::function<void()> fire) {
-  const std::uint64_t id = nextTimerId_++;
+  const std::uint64_t id = _nextTimerId++;
   auto timer = std::make_unique<PendingTimer>(PendingTimer{this, 0, std::move(fire)});
   PendingTimer* raw = timer.get();
-  timers_.emplace(id, std::move(timer));
+  _timers.emplace(id, std::move(timer));
   // The record's address travels as the callback's data; the id is looked up by address.
-  raw->engineId = api_.startTimer(api_.engine, delayMicros, &Engine::fireTimer, raw);
+  raw->engineId = _api.startTimer(_api.engine, delayMicros, &Engine::_fireTimer, raw);
   return id;
 }
 
-void Engine::fireTimer(void* data) {
+void Engine::_fireTimer(void* data) {
   auto* timer = static_cast<PendingTimer*>(data);
   Engine& self = *timer->owner;
-  for (auto it = self.timers_.begin(); it != self.timers_.end(); ++it) {
+  for (auto it = self._timers.begin(); it != self._timers.end(); ++it) {
     if (it->second.get() == timer) {
       auto owned = std::move(it->second);
-      self.timers_.erase(it);
+      self._timers.erase(it);
       owned->fire();
       return;
     }
@@ -85,10 +85,10 @@ void Engine::fireTimer(void* data) {
 }
 
 void Engine::cancelTimer(std::uint64_t id) {
-  auto it = timers_.find(id);
-  if (it == timers_.end()) return;
-  api_.cancelTimer(api_.engine, it->second->engineId);
-  timers_.erase(it);
+  auto it = _timers.find(id);
+  if (it == _timers.end()) return;
+  _api.cancelTimer(_api.engine, it->second->engineId);
+  _timers.erase(it);
 }
 
 Future<std::string> Engine::invokeChannel(const std::string& channel, const std::string& method,
@@ -105,12 +105,12 @@ Future<std::string> Engine::invokeChannel(const std::string& channel, const std:
       owned->fail(result ? result : "channel call failed");
     }
   };
-  api_.invokeChannel(api_.engine, channel.c_str(), method.c_str(), argumentsJson.c_str(), reply);
+  _api.invokeChannel(_api.engine, channel.c_str(), method.c_str(), argumentsJson.c_str(), reply);
   return future;
 }
 
 std::string Engine::systemLocale() const {
-  const char* tag = api_.systemLocale(api_.engine);
+  const char* tag = _api.systemLocale(_api.engine);
   return tag ? tag : "";
 }
 

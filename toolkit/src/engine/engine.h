@@ -22,10 +22,10 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  const EngineAppApi& api() const { return api_; }
+  const EngineAppApi& api() const { return _api; }
 
-  std::int64_t nowMicros() const { return api_.nowMicros(api_.engine); }
-  void requestFrame() { api_.requestFrame(api_.engine); }
+  std::int64_t nowMicros() const { return _api.nowMicros(_api.engine); }
+  void requestFrame() { _api.requestFrame(_api.engine); }
   EngineViewMetrics metrics() const;
 
   // Any thread.
@@ -35,16 +35,16 @@ class Engine {
   // is dropped instead of reaching a destroyed engine. Any thread.
   class PostGate {
    public:
-    explicit PostGate(Engine* engine) : engine_(engine) {}
+    explicit PostGate(Engine* engine) : _engine(engine) {}
     // False, and the task dropped, when the engine is gone.
     bool post(std::function<void()> task);
 
    private:
     friend class Engine;
-    std::mutex mutex_;
-    Engine* engine_;
+    std::mutex _mutex;
+    Engine* _engine;
   };
-  const std::shared_ptr<PostGate>& postGate() const { return postGate_; }
+  const std::shared_ptr<PostGate>& postGate() const { return _postGate; }
 
   // One-shot timers; the id is never 0. Cancelling a timer that fired or was cancelled is safe.
   std::uint64_t startTimer(std::int64_t delayMicros, std::function<void()> fire);
@@ -56,12 +56,12 @@ class Engine {
 
   // False when the clipboard refused the text.
   bool setClipboardText(const std::string& text) {
-    return api_.setClipboardText(api_.engine, text.c_str()) != 0;
+    return _api.setClipboardText(_api.engine, text.c_str()) != 0;
   }
-  bool platformIsDark() const { return api_.platformBrightnessIsDark(api_.engine) != 0; }
+  bool platformIsDark() const { return _api.platformBrightnessIsDark(_api.engine) != 0; }
   std::string systemLocale() const;
   void writeOutput(int stream, const std::string& text) {
-    api_.writeOutput(api_.engine, stream, text.c_str());
+    _api.writeOutput(_api.engine, stream, text.c_str());
   }
 
   // Calls `onReadable` on the UI thread whenever `fd` has data, until unwatched or this engine
@@ -75,15 +75,15 @@ class Engine {
     std::uint64_t engineId;
     std::function<void()> fire;
   };
-  static void fireTimer(void* data);
+  static void _fireTimer(void* data);
 
-  const EngineAppApi& api_;
+  const EngineAppApi& _api;
   // Our ids, not the engine's, so that a pending timer is found even while its start call runs.
-  std::map<std::uint64_t, std::unique_ptr<PendingTimer>> timers_{};
+  std::map<std::uint64_t, std::unique_ptr<PendingTimer>> _timers{};
   // By the engine's watch id; the closures live here, the engine holds only their address.
-  std::map<std::uint64_t, std::unique_ptr<std::function<void()>>> watches_{};
-  std::uint64_t nextTimerId_ = 1;
-  std::shared_ptr<PostGate> postGate_ = std::make_shared<PostGate>(this);
+  std::map<std::uint64_t, std::unique_ptr<std::function<void()>>> _watches{};
+  std::uint64_t _nextTimerId = 1;
+  std::shared_ptr<PostGate> _postGate = std::make_shared<PostGate>(this);
 };
 
 }  // namespace toolkit

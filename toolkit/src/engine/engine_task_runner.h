@@ -13,11 +13,11 @@ namespace toolkit {
 // it: what they post after the engine is gone is dropped.
 class EngineTaskRunner final : public TaskRunner {
  public:
-  explicit EngineTaskRunner(Engine& engine) : gate_(engine.postGate()) {}
-  void post(Task task) override { gate_->post(std::move(task)); }
+  explicit EngineTaskRunner(Engine& engine) : _gate(engine.postGate()) {}
+  void post(Task task) override { _gate->post(std::move(task)); }
 
  private:
-  std::shared_ptr<Engine::PostGate> gate_;
+  std::shared_ptr<Engine::PostGate> _gate;
 };
 
 }  // namespace toolkit

@@ -6,7 +6,7 @@ namespace toolkit {
 
 Paragraph::Paragraph(Engine& engine, const std::string& text, const TextStyle& style,
                      float maxWidth, const Options& options)
-    : api_(&engine.api()) {
+    : _api(&engine.api()) {
   EngineTextStyle s{};
   s.family = style.family.c_str();
   s.size = style.size;
@@ -18,25 +18,25 @@ Paragraph::Paragraph(Engine& engine, const std::string& text, const TextStyle& s
                                                 : ENGINE_ALIGN_START;
   s.maxLines = static_cast<std::uint32_t>(options.maxLines);
   s.locale = options.locale.empty() ? nullptr : options.locale.c_str();
-  EngineParagraph* p = api_->createParagraph(api_->engine, text.data(), text.size(), &s, maxWidth);
-  const EngineAppApi* api = api_;
-  handle_ = std::shared_ptr<EngineParagraph>(p, [api](EngineParagraph* q) {
+  EngineParagraph* p = _api->createParagraph(_api->engine, text.data(), text.size(), &s, maxWidth);
+  const EngineAppApi* api = _api;
+  _handle = std::shared_ptr<EngineParagraph>(p, [api](EngineParagraph* q) {
     if (q) api->releaseParagraph(q);
   });
-  if (p) api_->paragraphMetrics(p, &metrics_);
+  if (p) _api->paragraphMetrics(p, &_metrics);
 }
 
 std::size_t Paragraph::hitTest(Point p) const {
-  return handle_ ? api_->paragraphHitTest(handle_.get(), p.x, p.y) : 0;
+  return _handle ? _api->paragraphHitTest(_handle.get(), p.x, p.y) : 0;
 }
 
 std::vector<Rect> Paragraph::selectionBoxes(std::size_t start, std::size_t end) const {
-  if (!handle_ || start >= end) return {};
+  if (!_handle || start >= end) return {};
   std::vector<EngineRect> boxes(8);
-  std::size_t n = api_->paragraphSelectionBoxes(handle_.get(), start, end, boxes.data(), 8);
+  std::size_t n = _api->paragraphSelectionBoxes(_handle.get(), start, end, boxes.data(), 8);
   if (n > boxes.size()) {
     boxes.resize(n);
-    n = api_->paragraphSelectionBoxes(handle_.get(), start, end, boxes.data(), boxes.size());
+    n = _api->paragraphSelectionBoxes(_handle.get(), start, end, boxes.data(), boxes.size());
   }
   std::vector<Rect> out;
   out.reserve(n);

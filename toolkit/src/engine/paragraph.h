@@ -26,17 +26,17 @@ class Paragraph {
   Paragraph(Engine& engine, const std::string& text, const TextStyle& style, float maxWidth,
             const Options& options);
 
-  bool valid() const { return handle_ != nullptr; }
-  const EngineParagraphMetrics& metrics() const { return metrics_; }
+  bool valid() const { return _handle != nullptr; }
+  const EngineParagraphMetrics& metrics() const { return _metrics; }
   // The byte offset nearest to a point in the paragraph's own coordinates.
   std::size_t hitTest(Point p) const;
   std::vector<Rect> selectionBoxes(std::size_t start, std::size_t end) const;
-  const EngineParagraph* handle() const { return handle_.get(); }
+  const EngineParagraph* handle() const { return _handle.get(); }
 
  private:
-  const EngineAppApi* api_ = nullptr;
-  std::shared_ptr<EngineParagraph> handle_{};
-  EngineParagraphMetrics metrics_{};
+  const EngineAppApi* _api = nullptr;
+  std::shared_ptr<EngineParagraph> _handle{};
+  EngineParagraphMetrics _metrics{};
 };
 
 }  // namespace toolkit

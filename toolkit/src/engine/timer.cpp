@@ -6,28 +6,28 @@ namespace toolkit {
 
 Timer Timer::once(Engine& engine, std::chrono::microseconds delay, std::function<void()> fire) {
   Timer t;
-  t.state_ = std::make_shared<State>();
-  t.state_->engine = &engine;
-  t.state_->due = engine.nowMicros() + delay.count();
-  t.state_->fire = std::move(fire);
-  schedule(t.state_);
+  t._state = std::make_shared<State>();
+  t._state->engine = &engine;
+  t._state->due = engine.nowMicros() + delay.count();
+  t._state->fire = std::move(fire);
+  _schedule(t._state);
   return t;
 }
 
 Timer Timer::periodic(Engine& engine, std::chrono::microseconds period,
                       std::function<void()> tick) {
   Timer t;
-  t.state_ = std::make_shared<State>();
-  t.state_->engine = &engine;
-  t.state_->periodic = true;
-  t.state_->period = std::max<std::int64_t>(1, period.count());
-  t.state_->due = engine.nowMicros() + t.state_->period;
-  t.state_->fire = std::move(tick);
-  schedule(t.state_);
+  t._state = std::make_shared<State>();
+  t._state->engine = &engine;
+  t._state->periodic = true;
+  t._state->period = std::max<std::int64_t>(1, period.count());
+  t._state->due = engine.nowMicros() + t._state->period;
+  t._state->fire = std::move(tick);
+  _schedule(t._state);
   return t;
 }
 
-void Timer::schedule(const std::shared_ptr<State>& state) {
+void Timer::_schedule(const std::shared_ptr<State>& state) {
   const std::int64_t delay = std::max<std::int64_t>(0, state->due - state->engine->nowMicros());
   std::weak_ptr<State> weak = state;
   state->id = state->engine->startTimer(delay, [weak] {
@@ -35,7 +35,7 @@ void Timer::schedule(const std::shared_ptr<State>& state) {
     if (!s || !s->active) return;
     if (s->periodic) {
       s->due += s->period;
-      schedule(s);
+      _schedule(s);
     } else {
       s->active = false;
     }
@@ -46,12 +46,12 @@ void Timer::schedule(const std::shared_ptr<State>& state) {
 }
 
 void Timer::cancel() {
-  if (!state_) return;
-  if (state_->active) {
-    state_->active = false;
-    state_->engine->cancelTimer(state_->id);
+  if (!_state) return;
+  if (_state->active) {
+    _state->active = false;
+    _state->engine->cancelTimer(_state->id);
   }
-  state_.reset();
+  _state.reset();
 }
 
 }  // namespace toolkit

@@ -22,14 +22,14 @@ class Timer {
   Timer& operator=(Timer&& other) noexcept {
     if (this != &other) {
       cancel();
-      state_ = std::move(other.state_);
+      _state = std::move(other._state);
     }
     return *this;
   }
   ~Timer() { cancel(); }
 
   void cancel();
-  bool isActive() const { return state_ && state_->active; }
+  bool isActive() const { return _state && _state->active; }
 
  private:
   struct State {
@@ -41,9 +41,9 @@ class Timer {
     std::int64_t period = 0;
     std::function<void()> fire;
   };
-  static void schedule(const std::shared_ptr<State>& state);
+  static void _schedule(const std::shared_ptr<State>& state);
 
-  std::shared_ptr<State> state_{};
+  std::shared_ptr<State> _state{};
 };
 
 }  // namespace toolkit

@@ -30,26 +30,26 @@ struct Override {
 
 class ProviderBase {
  public:
-  explicit ProviderBase(std::string name) : name_(std::move(name)) {}
+  explicit ProviderBase(std::string name) : _name(std::move(name)) {}
   virtual ~ProviderBase() = default;
   ProviderBase(const ProviderBase&) = delete;
   ProviderBase& operator=(const ProviderBase&) = delete;
 
-  const std::string& name() const { return name_; }
+  const std::string& name() const { return _name; }
 
   // Makes the container's record of this provider, honouring an override when one is given.
   virtual std::unique_ptr<detail::ElementBase> createElement(
       ProviderContainer& container, const std::shared_ptr<const void>& replacement) const = 0;
 
  private:
-  std::string name_;
+  std::string _name;
 };
 
 // What a provider's create function or a notifier's build sees of the container.
 class Ref {
  public:
   Ref(ProviderContainer& container, detail::ElementBase& self)
-      : container_(container), self_(self) {}
+      : _container(container), _self(self) {}
 
   // The provider's value; this provider is recomputed (a notifier rebuilt) when it changes.
   template <class P>
@@ -58,13 +58,13 @@ class Ref {
   template <class P>
   typename P::State read(const P& provider);
   // Runs when this provider's value is recomputed or the container is disposed.
-  void onDispose(std::function<void()> callback) { self_.addDisposer(std::move(callback)); }
+  void onDispose(std::function<void()> callback) { _self.addDisposer(std::move(callback)); }
 
-  ProviderContainer& container() { return container_; }
+  ProviderContainer& container() { return _container; }
 
  private:
-  ProviderContainer& container_;
-  detail::ElementBase& self_;
+  ProviderContainer& _container;
+  detail::ElementBase& _self;
 };
 
 namespace detail {
@@ -73,29 +73,29 @@ template <class T>
 class ProviderElement final : public ValueElement<T> {
  public:
   ProviderElement(ProviderContainer& container, std::function<T(Ref&)> create)
-      : ValueElement<T>(container), create_(std::move(create)) {}
+      : ValueElement<T>(container), _create(std::move(create)) {}
 
-  void initialize() override { compute(); }
-  void dependencyChanged() override { compute(); }
+  void initialize() override { _compute(); }
+  void dependencyChanged() override { _compute(); }
 
  private:
-  void compute() {
-    if (this->computing_) throw std::logic_error("a provider depends on itself");
+  void _compute() {
+    if (this->_computing) throw std::logic_error("a provider depends on itself");
     this->tearDown();
-    this->computing_ = true;
+    this->_computing = true;
     Ref ref(this->container(), *this);
     try {
-      T value = create_(ref);
-      this->computing_ = false;
+      T value = _create(ref);
+      this->_computing = false;
       this->publish(std::move(value), false);
     } catch (...) {
-      this->computing_ = false;
+      this->_computing = false;
       // The error is kept: every later read raises it again.
       this->fail(std::current_exception());
     }
   }
 
-  std::function<T(Ref&)> create_;
+  std::function<T(Ref&)> _create;
 };
 
 template <class N>
@@ -111,7 +111,7 @@ class Provider final : public ProviderBase {
   using Element = detail::ProviderElement<T>;
 
   Provider(std::string name, Create create)
-      : ProviderBase(std::move(name)), create_(std::move(create)) {}
+      : ProviderBase(std::move(name)), _create(std::move(create)) {}
 
   Override overrideWith(Create create) const {
     return Override{this, std::make_shared<const Create>(std::move(create))};
@@ -122,12 +122,12 @@ class Provider final : public ProviderBase {
 
   std::unique_ptr<detail::ElementBase> createElement(
       ProviderContainer& container, const std::shared_ptr<const void>& replacement) const override {
-    const Create& create = replacement ? *static_cast<const Create*>(replacement.get()) : create_;
+    const Create& create = replacement ? *static_cast<const Create*>(replacement.get()) : _create;
     return std::make_unique<Element>(container, create);
   }
 
  private:
-  Create create_;
+  Create _create;
 };
 
 // A controller holding one state value. Subclasses implement build(), which gives the initial
@@ -138,14 +138,14 @@ class Notifier {
   using State = T;
   virtual ~Notifier() = default;
 
-  const T& state() const { return element_->currentState(); }
+  const T& state() const { return _element->currentState(); }
 
  protected:
   Notifier() = default;
   virtual T build(Ref& ref) = 0;
-  void setState(T next) { element_->replaceState(std::move(next)); }
+  void setState(T next) { _element->replaceState(std::move(next)); }
   // For reads in operations after build.
-  Ref& ref() { return *ref_; }
+  Ref& ref() { return *_ref; }
 
  private:
   template <class>
@@ -157,8 +157,8 @@ class Notifier {
     virtual void replaceState(T next) = 0;
     virtual const T& currentState() const = 0;
   };
-  Hooks* element_ = nullptr;
-  Ref* ref_ = nullptr;
+  Hooks* _element = nullptr;
+  Ref* _ref = nullptr;
 };
 
 namespace detail {
@@ -170,31 +170,31 @@ class NotifierElement final : public ValueElement<typename N::State>,
   using T = typename N::State;
 
   NotifierElement(ProviderContainer& container, std::unique_ptr<N> notifier)
-      : ValueElement<T>(container), notifier_(std::move(notifier)), ref_(container, *this) {
-    Notifier<T>& base = *notifier_;
-    base.element_ = this;
-    base.ref_ = &ref_;
+      : ValueElement<T>(container), _notifier(std::move(notifier)), _ref(container, *this) {
+    Notifier<T>& base = *_notifier;
+    base._element = this;
+    base._ref = &_ref;
   }
 
-  void initialize() override { rebuild(); }
-  void dependencyChanged() override { rebuild(); }
+  void initialize() override { _rebuild(); }
+  void dependencyChanged() override { _rebuild(); }
 
   N& notifier() {
     if (!this->hasValue()) ValueElement<T>::get();  // raises the build's error
-    return *notifier_;
+    return *_notifier;
   }
 
  private:
-  void rebuild() {
-    if (this->computing_) throw std::logic_error("a provider depends on itself");
+  void _rebuild() {
+    if (this->_computing) throw std::logic_error("a provider depends on itself");
     this->tearDown();
-    this->computing_ = true;
+    this->_computing = true;
     try {
-      T state = static_cast<Notifier<T>&>(*notifier_).build(ref_);
-      this->computing_ = false;
+      T state = static_cast<Notifier<T>&>(*_notifier).build(_ref);
+      this->_computing = false;
       this->publish(std::move(state), true);
     } catch (...) {
-      this->computing_ = false;
+      this->_computing = false;
       this->fail(std::current_exception());
     }
   }
@@ -202,8 +202,8 @@ class NotifierElement final : public ValueElement<typename N::State>,
   void replaceState(T next) override { this->publish(std::move(next), true); }
   const T& currentState() const override { return ValueElement<T>::get(); }
 
-  std::unique_ptr<N> notifier_;
-  Ref ref_;
+  std::unique_ptr<N> _notifier;
+  Ref _ref;
 };
 
 }  // namespace detail
@@ -217,7 +217,7 @@ class NotifierProvider final : public ProviderBase {
 
   explicit NotifierProvider(
       std::string name, Create create = [] { return std::make_unique<N>(); })
-      : ProviderBase(std::move(name)), create_(std::move(create)) {}
+      : ProviderBase(std::move(name)), _create(std::move(create)) {}
 
   Override overrideWith(Create create) const {
     return Override{this, std::make_shared<const Create>(std::move(create))};
@@ -225,12 +225,12 @@ class NotifierProvider final : public ProviderBase {
 
   std::unique_ptr<detail::ElementBase> createElement(
       ProviderContainer& container, const std::shared_ptr<const void>& replacement) const override {
-    const Create& create = replacement ? *static_cast<const Create*>(replacement.get()) : create_;
+    const Create& create = replacement ? *static_cast<const Create*>(replacement.get()) : _create;
     return std::make_unique<Element>(container, create());
   }
 
  private:
-  Create create_;
+  Create _create;
 };
 
 }  // namespace toolkit

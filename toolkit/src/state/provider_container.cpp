@@ -3,16 +3,16 @@
 namespace toolkit {
 
 ProviderContainer::ProviderContainer(std::vector<Override> overrides) {
-  for (auto& o : overrides) overrides_[o.provider] = std::move(o.replacement);
+  for (auto& o : overrides) _overrides[o.provider] = std::move(o.replacement);
 }
 
 ProviderContainer::~ProviderContainer() { dispose(); }
 
 void ProviderContainer::dispose() {
-  auto order = std::move(creationOrder_);
-  creationOrder_.clear();
+  auto order = std::move(_creationOrder);
+  _creationOrder.clear();
   for (auto it = order.rbegin(); it != order.rend(); ++it) (*it)->tearDown();
-  elements_.clear();
+  _elements.clear();
 }
 
 }  // namespace toolkit

@@ -25,20 +25,20 @@ class ProviderContainer {
   // that failed raises its error on every read.
   template <class P>
   typename P::State read(const P& provider) {
-    return element(provider).get();
+    return _element(provider).get();
   }
 
   // The controller behind a notifier provider.
   template <class N>
   N& notifier(const NotifierProvider<N>& provider) {
-    return element(provider).notifier();
+    return _element(provider).notifier();
   }
 
   // Calls `callback(previous, next)` whenever the provider's value is replaced; not for the value
   // present now.
   template <class P, class F>
   Subscription listen(const P& provider, F callback) {
-    return element(provider).listen(std::move(callback));
+    return _element(provider).listen(std::move(callback));
   }
 
   // Calls `callback(previous, next)` whenever `selector` of the provider's value changes (by ==);
@@ -47,7 +47,7 @@ class ProviderContainer {
   Subscription listenSelect(const P& provider, S selector, F callback) {
     using State = typename P::State;
     using V = std::decay_t<std::invoke_result_t<S&, const State&>>;
-    auto& e = element(provider);
+    auto& e = _element(provider);
     auto last = std::make_shared<std::optional<V>>();
     try {
       last->emplace(selector(e.get()));
@@ -70,36 +70,36 @@ class ProviderContainer {
   friend class Ref;
 
   template <class P>
-  typename P::Element& element(const P& provider) {
-    if (auto it = elements_.find(&provider); it != elements_.end()) {
+  typename P::Element& _element(const P& provider) {
+    if (auto it = _elements.find(&provider); it != _elements.end()) {
       return static_cast<typename P::Element&>(*it->second);
     }
     std::shared_ptr<const void> replacement;
-    if (auto it = overrides_.find(&provider); it != overrides_.end()) replacement = it->second;
+    if (auto it = _overrides.find(&provider); it != _overrides.end()) replacement = it->second;
     auto created = provider.createElement(*this, replacement);
     auto& stored = *created;
-    elements_.emplace(&provider, std::move(created));
+    _elements.emplace(&provider, std::move(created));
     stored.initialize();
     // Recorded once made, so that a provider is torn down before those it was made from.
-    creationOrder_.push_back(&stored);
+    _creationOrder.push_back(&stored);
     return static_cast<typename P::Element&>(stored);
   }
 
-  std::unordered_map<const ProviderBase*, std::shared_ptr<const void>> overrides_;
-  std::unordered_map<const ProviderBase*, std::unique_ptr<detail::ElementBase>> elements_;
-  std::vector<detail::ElementBase*> creationOrder_;
+  std::unordered_map<const ProviderBase*, std::shared_ptr<const void>> _overrides;
+  std::unordered_map<const ProviderBase*, std::unique_ptr<detail::ElementBase>> _elements;
+  std::vector<detail::ElementBase*> _creationOrder;
 };
 
 template <class P>
 typename P::State Ref::watch(const P& provider) {
-  auto& upstream = container_.element(provider);
-  self_.addDependency(&upstream);
+  auto& upstream = _container._element(provider);
+  _self.addDependency(&upstream);
   return upstream.get();
 }
 
 template <class P>
 typename P::State Ref::read(const P& provider) {
-  return container_.element(provider).get();
+  return _container._element(provider).get();
 }
 
 }  // namespace toolkit

@@ -23,7 +23,7 @@ namespace detail {
 
 class ElementBase {
  public:
-  explicit ElementBase(ProviderContainer& container) : container_(container) {}
+  explicit ElementBase(ProviderContainer& container) : _container(container) {}
   virtual ~ElementBase() = default;
   ElementBase(const ElementBase&) = delete;
   ElementBase& operator=(const ElementBase&) = delete;
@@ -34,43 +34,43 @@ class ElementBase {
   virtual void dependencyChanged() = 0;
 
   void addDependency(ElementBase* upstream) {
-    if (std::find(dependencies_.begin(), dependencies_.end(), upstream) != dependencies_.end()) {
+    if (std::find(_dependencies.begin(), _dependencies.end(), upstream) != _dependencies.end()) {
       return;
     }
-    dependencies_.push_back(upstream);
-    upstream->dependents_.push_back(this);
+    _dependencies.push_back(upstream);
+    upstream->_dependents.push_back(this);
   }
 
-  void addDisposer(std::function<void()> disposer) { disposers_.push_back(std::move(disposer)); }
+  void addDisposer(std::function<void()> disposer) { _disposers.push_back(std::move(disposer)); }
 
   // Runs the disposal callbacks (last registered first) and forgets the dependencies, before a
   // recomputation and when the container is disposed.
   void tearDown() {
-    auto disposers = std::move(disposers_);
-    disposers_.clear();
+    auto disposers = std::move(_disposers);
+    _disposers.clear();
     for (auto it = disposers.rbegin(); it != disposers.rend(); ++it) (*it)();
-    for (ElementBase* upstream : dependencies_) {
-      auto& list = upstream->dependents_;
+    for (ElementBase* upstream : _dependencies) {
+      auto& list = upstream->_dependents;
       list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
-    dependencies_.clear();
+    _dependencies.clear();
   }
 
-  ProviderContainer& container() { return container_; }
+  ProviderContainer& container() { return _container; }
 
  protected:
   void notifyDependents() {
-    auto dependents = dependents_;
+    auto dependents = _dependents;
     for (ElementBase* dependent : dependents) dependent->dependencyChanged();
   }
 
-  bool computing_ = false;
+  bool _computing = false;
 
  private:
-  ProviderContainer& container_;
-  std::vector<ElementBase*> dependencies_;
-  std::vector<ElementBase*> dependents_;
-  std::vector<std::function<void()>> disposers_;
+  ProviderContainer& _container;
+  std::vector<ElementBase*> _dependencies;
+  std::vector<ElementBase*> _dependents;
+  std::vector<std::function<void()>> _disposers;
 };
 
 // Listeners of one value, shared with the subscriptions so that a subscription can outlive its
@@ -91,15 +91,15 @@ class ValueElement : public ElementBase {
   using ElementBase::ElementBase;
 
   const T& get() const {
-    if (error_) std::rethrow_exception(error_);
-    if (!value_) throw std::logic_error("a provider's value was read while it was being created");
-    return *value_;
+    if (_error) std::rethrow_exception(_error);
+    if (!_value) throw std::logic_error("a provider's value was read while it was being created");
+    return *_value;
   }
 
   Subscription listen(std::function<void(const T&, const T&)> callback) {
-    const std::uint64_t id = listeners_->nextId++;
-    listeners_->entries.push_back({id, std::move(callback)});
-    return Subscription([weak = std::weak_ptr(listeners_), id] {
+    const std::uint64_t id = _listeners->nextId++;
+    _listeners->entries.push_back({id, std::move(callback)});
+    return Subscription([weak = std::weak_ptr(_listeners), id] {
       if (auto list = weak.lock()) {
         std::erase_if(list->entries, [id](const auto& e) { return e.id == id; });
       }
@@ -110,22 +110,22 @@ class ValueElement : public ElementBase {
   // Replaces the value and tells listeners and dependents. `always` is for notifiers, whose
   // every new state counts as a change; computed values notify only when they differ.
   void publish(T next, bool always) {
-    std::optional<T> previous = std::move(value_);
-    const bool hadError = error_ != nullptr;
-    value_.emplace(std::move(next));
-    error_ = nullptr;
+    std::optional<T> previous = std::move(_value);
+    const bool hadError = _error != nullptr;
+    _value.emplace(std::move(next));
+    _error = nullptr;
     if (!always && previous && !hadError) {
       if constexpr (std::equality_comparable<T>) {
-        if (*previous == *value_) return;
+        if (*previous == *_value) return;
       }
     }
     if (previous) {
-      auto entries = listeners_->entries;
+      auto entries = _listeners->entries;
       for (const auto& entry : entries) {
         // A listener cancelled by an earlier one in this round is not called.
-        if (std::any_of(listeners_->entries.begin(), listeners_->entries.end(),
+        if (std::any_of(_listeners->entries.begin(), _listeners->entries.end(),
                         [&](const auto& e) { return e.id == entry.id; })) {
-          entry.callback(*previous, *value_);
+          entry.callback(*previous, *_value);
         }
       }
     }
@@ -133,16 +133,16 @@ class ValueElement : public ElementBase {
   }
 
   void fail(std::exception_ptr error) {
-    value_.reset();
-    error_ = std::move(error);
+    _value.reset();
+    _error = std::move(error);
   }
 
-  bool hasValue() const { return value_.has_value(); }
+  bool hasValue() const { return _value.has_value(); }
 
  private:
-  std::optional<T> value_;
-  std::exception_ptr error_;
-  std::shared_ptr<ListenerList<T>> listeners_ = std::make_shared<ListenerList<T>>();
+  std::optional<T> _value;
+  std::exception_ptr _error;
+  std::shared_ptr<ListenerList<T>> _listeners = std::make_shared<ListenerList<T>>();
 };
 
 }  // namespace detail

@@ -10,12 +10,12 @@ namespace toolkit {
 class Subscription {
  public:
   Subscription() = default;
-  explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
-  Subscription(Subscription&& other) noexcept : cancel_(std::exchange(other.cancel_, nullptr)) {}
+  explicit Subscription(std::function<void()> cancel) : _cancel(std::move(cancel)) {}
+  Subscription(Subscription&& other) noexcept : _cancel(std::exchange(other._cancel, nullptr)) {}
   Subscription& operator=(Subscription&& other) noexcept {
     if (this != &other) {
       cancel();
-      cancel_ = std::exchange(other.cancel_, nullptr);
+      _cancel = std::exchange(other._cancel, nullptr);
     }
     return *this;
   }
@@ -24,11 +24,11 @@ class Subscription {
   ~Subscription() { cancel(); }
 
   void cancel() {
-    if (cancel_) std::exchange(cancel_, nullptr)();
+    if (_cancel) std::exchange(_cancel, nullptr)();
   }
 
  private:
-  std::function<void()> cancel_;
+  std::function<void()> _cancel;
 };
 
 }  // namespace toolkit

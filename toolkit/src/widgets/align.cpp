@@ -8,8 +8,8 @@ Size AlignView::layout(RenderElement& self, const Constraints& constraints) cons
       {constraints.hasBoundedWidth() ? constraints.maxWidth : child.width,
        constraints.hasBoundedHeight() ? constraints.maxHeight : child.height});
   if (self.childCount()) {
-    self.child(0).setOffset({(size.width - child.width) * (alignment_.x + 1) / 2,
-                             (size.height - child.height) * (alignment_.y + 1) / 2});
+    self.child(0).setOffset({(size.width - child.width) * (_alignment.x + 1) / 2,
+                             (size.height - child.height) * (_alignment.y + 1) / 2});
   }
   return size;
 }

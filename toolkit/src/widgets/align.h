@@ -20,11 +20,11 @@ struct Alignment {
 class AlignView final : public RenderView {
  public:
   AlignView(Alignment alignment, ViewPtr child)
-      : RenderView({std::move(child)}), alignment_(alignment) {}
+      : RenderView({std::move(child)}), _alignment(alignment) {}
   Size layout(RenderElement& self, const Constraints& constraints) const override;
 
  private:
-  Alignment alignment_{};
+  Alignment _alignment{};
 };
 
 ViewPtr Align(Alignment alignment, ViewPtr child);

@@ -21,16 +21,16 @@ class AnimatedColorBoxElement final : public RenderElement {
  public:
   // The colour at the frame being drawn.
   Color current() const {
-    return lerpColor(from_, to_, animationProgress(start_, app().frameTimeMicros(), duration()));
+    return lerpColor(_from, _to, animationProgress(_start, app().frameTimeMicros(), _duration()));
   }
 
   void paint(PaintContext& context, Point origin) override {
-    paintOrigin_ = origin;
+    _paintOrigin = origin;
     context.canvas.beginGroup(paintGroup());
     RenderElement::paint(context, origin);
     context.canvas.endGroup();
     // Steps keep coming until the colour has arrived.
-    if (animationProgress(start_, app().frameTimeMicros(), duration()) < 1) {
+    if (animationProgress(_start, app().frameTimeMicros(), _duration()) < 1) {
       requestAnimationFrame();
     }
   }
@@ -38,29 +38,29 @@ class AnimatedColorBoxElement final : public RenderElement {
 
  protected:
   void onMount() override {
-    from_ = to_ = props().color;
+    _from = _to = _props().color;
     RenderElement::onMount();
   }
   void onUpdate(const ViewPtr& old) override {
     const auto& previous = static_cast<const AnimatedColorBoxView&>(*old).props();
-    if (props().color != to_) {
+    if (_props().color != _to) {
       const std::int64_t now = app().frameTimeMicros();
-      from_ = lerpColor(from_, to_, animationProgress(start_, now, previous.duration));
-      to_ = props().color;
-      start_ = now;
+      _from = lerpColor(_from, _to, animationProgress(_start, now, previous.duration));
+      _to = _props().color;
+      _start = now;
     }
     RenderElement::onUpdate(old);
   }
 
  private:
-  const AnimatedColorBoxProps& props() const {
+  const AnimatedColorBoxProps& _props() const {
     return static_cast<const AnimatedColorBoxView&>(view()).props();
   }
-  std::chrono::milliseconds duration() const { return props().duration; }
+  std::chrono::milliseconds _duration() const { return _props().duration; }
 
-  Color from_;
-  Color to_;
-  std::int64_t start_ = 0;
+  Color _from;
+  Color _to;
+  std::int64_t _start = 0;
 };
 
 BoxDecoration decorationOf(const AnimatedColorBoxProps& p, Color color) {
@@ -78,7 +78,7 @@ std::unique_ptr<Element> AnimatedColorBoxView::createElement() const {
 
 void AnimatedColorBoxView::paint(RenderElement& self, PaintContext& context, Point origin) const {
   const Color color = static_cast<const AnimatedColorBoxElement&>(self).current();
-  DecoratedBoxView(decorationOf(props_, color), nullptr).paint(self, context, origin);
+  DecoratedBoxView(decorationOf(_props, color), nullptr).paint(self, context, origin);
 }
 
 bool AnimatedColorBoxView::hitTestSelf(const RenderElement& self, Point) const {

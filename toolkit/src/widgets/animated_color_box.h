@@ -23,14 +23,14 @@ class AnimatedColorBoxView final : public RenderView {
  public:
   explicit AnimatedColorBoxView(AnimatedColorBoxProps props)
       : RenderView(props.child ? std::vector<ViewPtr>{props.child} : std::vector<ViewPtr>{}),
-        props_(std::move(props)) {}
-  const AnimatedColorBoxProps& props() const { return props_; }
+        _props(std::move(props)) {}
+  const AnimatedColorBoxProps& props() const { return _props; }
   std::unique_ptr<Element> createElement() const override;
   void paint(RenderElement& self, PaintContext& context, Point origin) const override;
   bool hitTestSelf(const RenderElement& self, Point local) const override;
 
  private:
-  AnimatedColorBoxProps props_;
+  AnimatedColorBoxProps _props;
 };
 
 ViewPtr AnimatedColorBox(AnimatedColorBoxProps props);

@@ -18,17 +18,17 @@ void paintShadow(PaintContext& context, const Rect& box, float radius, float ele
 
 void DecoratedBoxView::paint(RenderElement& self, PaintContext& context, Point origin) const {
   const Rect box = Rect::fromPointSize(origin, self.size());
-  const Radii radii = Radii::all(decoration_.radius);
-  paintShadow(context, box, decoration_.radius, decoration_.elevation);
-  if (decoration_.gradient) {
-    Paint p = *decoration_.gradient;
+  const Radii radii = Radii::all(_decoration.radius);
+  paintShadow(context, box, _decoration.radius, _decoration.elevation);
+  if (_decoration.gradient) {
+    Paint p = *_decoration.gradient;
     p.start = p.start + origin;
     p.end = p.end + origin;
     context.canvas.fillRoundedRect(box, radii, p);
-  } else if (decoration_.color.alpha() > 0) {
-    context.canvas.fillRoundedRect(box, radii, Paint::solid(decoration_.color));
+  } else if (_decoration.color.alpha() > 0) {
+    context.canvas.fillRoundedRect(box, radii, Paint::solid(_decoration.color));
   }
-  if (decoration_.clip) {
+  if (_decoration.clip) {
     context.canvas.save();
     context.canvas.clipRoundedRect(box, radii);
     self.paintChildren(context, origin);
@@ -36,14 +36,14 @@ void DecoratedBoxView::paint(RenderElement& self, PaintContext& context, Point o
   } else {
     self.paintChildren(context, origin);
   }
-  if (decoration_.borderWidth > 0 && decoration_.borderColor.alpha() > 0) {
-    context.canvas.border(box, radii, decoration_.borderWidth,
-                          Paint::solid(decoration_.borderColor));
+  if (_decoration.borderWidth > 0 && _decoration.borderColor.alpha() > 0) {
+    context.canvas.border(box, radii, _decoration.borderWidth,
+                          Paint::solid(_decoration.borderColor));
   }
-  if (decoration_.ringWidth > 0 && decoration_.ringColor.alpha() > 0) {
-    const float outset = decoration_.ringGap + decoration_.ringWidth;
-    context.canvas.border(box.inflate(outset), Radii::all(decoration_.radius + outset),
-                          decoration_.ringWidth, Paint::solid(decoration_.ringColor));
+  if (_decoration.ringWidth > 0 && _decoration.ringColor.alpha() > 0) {
+    const float outset = _decoration.ringGap + _decoration.ringWidth;
+    context.canvas.border(box.inflate(outset), Radii::all(_decoration.radius + outset),
+                          _decoration.ringWidth, Paint::solid(_decoration.ringColor));
   }
 }
 

@@ -29,16 +29,16 @@ class DecoratedBoxView final : public RenderView {
  public:
   DecoratedBoxView(BoxDecoration decoration, ViewPtr child)
       : RenderView(child ? std::vector<ViewPtr>{std::move(child)} : std::vector<ViewPtr>{}),
-        decoration_(std::move(decoration)) {}
-  const BoxDecoration& decoration() const { return decoration_; }
+        _decoration(std::move(decoration)) {}
+  const BoxDecoration& decoration() const { return _decoration; }
   void paint(RenderElement& self, PaintContext& context, Point origin) const override;
   // A decorated surface takes the pointer: what lies below does not see it.
   bool hitTestSelf(const RenderElement&, Point) const override {
-    return decoration_.color.alpha() > 0;
+    return _decoration.color.alpha() > 0;
   }
 
  private:
-  BoxDecoration decoration_{};
+  BoxDecoration _decoration{};
 };
 
 ViewPtr DecoratedBox(BoxDecoration decoration, ViewPtr child);

@@ -24,12 +24,12 @@ std::unique_ptr<Element> FlexibleView::createElement() const {
 }
 
 Size FlexView::layout(RenderElement& self, const Constraints& constraints) const {
-  const bool h = horizontal_;
+  const bool h = _horizontal;
   auto main = [h](Size s) { return h ? s.width : s.height; };
   auto cross = [h](Size s) { return h ? s.height : s.width; };
   const float maxMain = h ? constraints.maxWidth : constraints.maxHeight;
   const float maxCross = h ? constraints.maxHeight : constraints.maxWidth;
-  const bool stretch = props_.crossAxisAlignment == CrossAxisAlignment::kStretch;
+  const bool stretch = _props.crossAxisAlignment == CrossAxisAlignment::kStretch;
   auto childConstraints = [&](float minMain, float maxMainChild) {
     const float minCross = stretch ? maxCross : 0;
     return h ? Constraints{minMain, maxMainChild, minCross, maxCross}
@@ -54,7 +54,7 @@ Size FlexView::layout(RenderElement& self, const Constraints& constraints) const
   }
   std::vector<Size> sizes(n);
   int totalFlex = 0;
-  float used = props_.spacing * static_cast<float>(n > 0 ? n - 1 : 0);
+  float used = _props.spacing * static_cast<float>(n > 0 ? n - 1 : 0);
   for (std::size_t i = 0; i < n; ++i) {
     if (const auto* f = flexOf(self.child(i))) {
       totalFlex += f->flex();
@@ -78,7 +78,7 @@ Size FlexView::layout(RenderElement& self, const Constraints& constraints) const
   float crossSize = 0;
   for (const Size& s : sizes) crossSize = std::max(crossSize, cross(s));
   if (stretch && maxCross < kInfinity) crossSize = maxCross;
-  const float mainSize = props_.mainAxisSize == MainAxisSize::kMax && maxMain < kInfinity
+  const float mainSize = _props.mainAxisSize == MainAxisSize::kMax && maxMain < kInfinity
                              ? maxMain
                              : std::max(used, h ? constraints.minWidth : constraints.minHeight);
   const Size size =
@@ -87,8 +87,8 @@ Size FlexView::layout(RenderElement& self, const Constraints& constraints) const
   const float finalCross = cross(size);
   const float leftover = std::max(0.f, finalMain - used);
   float position = 0;
-  float between = props_.spacing;
-  switch (props_.mainAxisAlignment) {
+  float between = _props.spacing;
+  switch (_props.mainAxisAlignment) {
     case MainAxisAlignment::kStart:
       break;
     case MainAxisAlignment::kCenter:
@@ -103,7 +103,7 @@ Size FlexView::layout(RenderElement& self, const Constraints& constraints) const
   }
   for (std::size_t i = 0; i < n; ++i) {
     float c = 0;
-    switch (props_.crossAxisAlignment) {
+    switch (_props.crossAxisAlignment) {
       case CrossAxisAlignment::kCenter:
         c = (finalCross - cross(sizes[i])) / 2;
         break;

@@ -23,12 +23,12 @@ struct FlexProps {
 class FlexView final : public RenderView {
  public:
   FlexView(bool horizontal, FlexProps props, std::vector<ViewPtr> children)
-      : RenderView(std::move(children)), horizontal_(horizontal), props_(props) {}
+      : RenderView(std::move(children)), _horizontal(horizontal), _props(props) {}
   Size layout(RenderElement& self, const Constraints& constraints) const override;
 
  private:
-  bool horizontal_{};
-  FlexProps props_{};
+  bool _horizontal{};
+  FlexProps _props{};
 };
 
 ViewPtr Column(std::vector<ViewPtr> children, FlexProps props = {});
@@ -39,16 +39,16 @@ ViewPtr Row(std::vector<ViewPtr> children, FlexProps props = {});
 class FlexibleView final : public View {
  public:
   FlexibleView(int flex, bool tight, ViewPtr child)
-      : flex_(flex), tight_(tight), child_(std::move(child)) {}
-  int flex() const { return flex_; }
-  bool tight() const { return tight_; }
-  const ViewPtr& child() const { return child_; }
+      : _flex(flex), _tight(tight), _child(std::move(child)) {}
+  int flex() const { return _flex; }
+  bool tight() const { return _tight; }
+  const ViewPtr& child() const { return _child; }
   std::unique_ptr<Element> createElement() const override;
 
  private:
-  int flex_{};
-  bool tight_{};
-  ViewPtr child_{};
+  int _flex{};
+  bool _tight{};
+  ViewPtr _child{};
 };
 
 ViewPtr Flexible(ViewPtr child, int flex = 1);

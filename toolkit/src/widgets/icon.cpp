@@ -8,12 +8,12 @@
 namespace toolkit {
 
 Size IconView::layout(RenderElement&, const Constraints& constraints) const {
-  return constraints.constrain({size_, size_});
+  return constraints.constrain({_size, _size});
 }
 
 void IconView::paint(RenderElement& self, PaintContext& context, Point origin) const {
-  if (!icon_.path) return;
-  Color color = color_;
+  if (!_icon.path) return;
+  Color color = _color;
   if (color.alpha() == 0) {
     if (const auto* inherited = self.inherited<IconColor>()) {
       color = inherited->color;
@@ -21,9 +21,9 @@ void IconView::paint(RenderElement& self, PaintContext& context, Point origin) c
       color = themeOf(self).colors.onSurfaceVariant;
     }
   }
-  const Point snapped{std::round(origin.x + (self.size().width - size_) / 2),
-                      std::round(origin.y + (self.size().height - size_) / 2)};
-  context.canvas.fillPath(icon_.path->transformed(size_ / 24.f, snapped), Paint::solid(color));
+  const Point snapped{std::round(origin.x + (self.size().width - _size) / 2),
+                      std::round(origin.y + (self.size().height - _size) / 2)};
+  context.canvas.fillPath(_icon.path->transformed(_size / 24.f, snapped), Paint::solid(color));
 }
 
 ViewPtr Icon(IconData icon, float size, Color color) { return make<IconView>(icon, size, color); }

@@ -10,15 +10,15 @@ namespace toolkit {
 // Its origin is snapped to whole pixels so that edges on the grid stay sharp.
 class IconView final : public RenderView {
  public:
-  IconView(IconData icon, float size, Color color) : icon_(icon), size_(size), color_(color) {}
-  IconData icon() const { return icon_; }
+  IconView(IconData icon, float size, Color color) : _icon(icon), _size(size), _color(color) {}
+  IconData icon() const { return _icon; }
   Size layout(RenderElement& self, const Constraints& constraints) const override;
   void paint(RenderElement& self, PaintContext& context, Point origin) const override;
 
  private:
-  IconData icon_{};
-  float size_{};
-  Color color_{};
+  IconData _icon{};
+  float _size{};
+  Color _color{};
 };
 
 // The colour of icons below that name none.

@@ -97,12 +97,12 @@ namespace {
 
 class MenuButtonView final : public StatefulView {
  public:
-  explicit MenuButtonView(MenuButtonProps props) : props_(std::move(props)) {}
-  const MenuButtonProps& props() const { return props_; }
+  explicit MenuButtonView(MenuButtonProps props) : _props(std::move(props)) {}
+  const MenuButtonProps& props() const { return _props; }
   std::unique_ptr<StateBase> createState() const override;
 
  private:
-  MenuButtonProps props_;
+  MenuButtonProps _props;
 };
 
 class MenuButtonState final : public State<MenuButtonView> {
@@ -114,23 +114,23 @@ class MenuButtonState final : public State<MenuButtonView> {
       tooltip = ToolkitStrings::of(locale ? *locale : Locale{"en"}).moreOptions;
     }
     return IconButton(
-        {.icon = view().props().icon, .onPressed = [this] { open(); }, .tooltip = tooltip});
+        {.icon = view().props().icon, .onPressed = [this] { _open(); }, .tooltip = tooltip});
   }
 
   void dispose() override {
-    if (auto e = menu_.lock()) e->remove();
+    if (auto e = _menu.lock()) e->remove();
   }
 
  private:
-  void open() {
+  void _open() {
     const auto& p = view().props();
-    menu_ = showMenu(context(), {.anchor = context().globalRect(),
+    _menu = showMenu(context(), {.anchor = context().globalRect(),
                                  .placement = Placement::kBelowEnd,
                                  .entries = p.entries ? p.entries() : std::vector<MenuEntry>{},
                                  .onSelected = p.onSelected});
   }
 
-  std::weak_ptr<OverlayEntry> menu_;
+  std::weak_ptr<OverlayEntry> _menu;
 };
 
 std::unique_ptr<StateBase> MenuButtonView::createState() const {

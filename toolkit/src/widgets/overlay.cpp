@@ -10,7 +10,7 @@
 namespace toolkit {
 
 void OverlayEntry::remove() {
-  if (host_) host_->remove(*this);
+  if (_host) _host->remove(*this);
 }
 
 std::unique_ptr<StateBase> OverlayView::createState() const {
@@ -21,28 +21,28 @@ std::shared_ptr<OverlayEntry> OverlayState::insert(std::function<ViewPtr(BuildCo
                                                    bool modal,
                                                    std::shared_ptr<FocusNode> previousFocus) {
   auto entry = std::make_shared<OverlayEntry>();
-  entry->builder_ = std::move(builder);
-  entry->modal_ = modal;
-  entry->id_ = nextId_++;
-  entry->host_ = this;
+  entry->_builder = std::move(builder);
+  entry->_modal = modal;
+  entry->_id = _nextId++;
+  entry->_host = this;
   if (modal && !previousFocus) {
     if (FocusNode* focused = context().app().focusedNode(); focused && focused->element()) {
       previousFocus = static_cast<FocusElement*>(focused->element())->nodePtr();
     }
   }
-  entry->previousFocus_ = previousFocus;
-  setState([&] { entries_.push_back(entry); });
+  entry->_previousFocus = previousFocus;
+  setState([&] { _entries.push_back(entry); });
   return entry;
 }
 
 void OverlayState::remove(OverlayEntry& entry) {
-  auto it = std::find_if(entries_.begin(), entries_.end(),
+  auto it = std::find_if(_entries.begin(), _entries.end(),
                          [&](const auto& e) { return e.get() == &entry; });
-  if (it == entries_.end()) return;
+  if (it == _entries.end()) return;
   auto keep = *it;
-  keep->host_ = nullptr;
-  setState([&] { entries_.erase(it); });
-  if (auto previous = keep->previousFocus_.lock()) {
+  keep->_host = nullptr;
+  setState([&] { _entries.erase(it); });
+  if (auto previous = keep->_previousFocus.lock()) {
     // After the rebuild that removes the entry (and the focus inside it).
     context().app().addPostFrameCallback([previous] { previous->requestFocus(); });
   }
@@ -50,23 +50,23 @@ void OverlayState::remove(OverlayEntry& entry) {
 
 ViewPtr OverlayState::build(BuildContext&) {
   std::vector<ViewPtr> layers;
-  layers.reserve(entries_.size() + 1);
+  layers.reserve(_entries.size() + 1);
   layers.push_back(view().child());
-  for (const auto& e : entries_) {
+  for (const auto& e : _entries) {
     std::weak_ptr<OverlayEntry> weak = e;
     ViewPtr content = make<Builder>([weak](BuildContext& c) -> ViewPtr {
       auto entry = weak.lock();
-      return entry && entry->builder_ ? entry->builder_(c) : nullptr;
+      return entry && entry->_builder ? entry->_builder(c) : nullptr;
     });
-    if (e->modal_) content = FocusScope(std::move(content));
-    layers.push_back(Keyed("overlay-" + std::to_string(e->id_), std::move(content)));
+    if (e->_modal) content = FocusScope(std::move(content));
+    layers.push_back(Keyed("overlay-" + std::to_string(e->_id), std::move(content)));
   }
   return Stack(std::move(layers));
 }
 
 void OverlayState::dispose() {
-  for (auto& e : entries_) e->host_ = nullptr;
-  entries_.clear();
+  for (auto& e : _entries) e->_host = nullptr;
+  _entries.clear();
 }
 
 OverlayState* overlayOf(const BuildContext& context) {
@@ -79,56 +79,56 @@ class AnchoredView final : public RenderView {
  public:
   AnchoredView(Rect anchor, Placement placement, float gap, float margin, ViewPtr child)
       : RenderView({std::move(child)}),
-        anchor_(anchor),
-        placement_(placement),
-        gap_(gap),
-        margin_(margin) {}
+        _anchor(anchor),
+        _placement(placement),
+        _gap(gap),
+        _margin(margin) {}
 
   Size layout(RenderElement& self, const Constraints& constraints) const override {
     const Size area = constraints.biggest();
     if (self.childCount() == 0) return area;
     // As wide as the content likes; only what would not fit the window is made to wrap.
-    const float room = std::max(0.f, area.width - 2 * margin_);
-    const float tall = std::max(0.f, area.height - 2 * margin_);
+    const float room = std::max(0.f, area.width - 2 * _margin);
+    const float tall = std::max(0.f, area.height - 2 * _margin);
     Size s = self.child(0).layout({0, kInfinity, 0, tall});
     if (s.width > room) s = self.child(0).layout({0, room, 0, tall});
     float x = 0, y = 0;
-    switch (placement_) {
+    switch (_placement) {
       case Placement::kBelowCentered:
-        x = anchor_.center().x - s.width / 2;
-        y = anchor_.bottom() + gap_;
-        if (y + s.height > area.height - margin_) y = anchor_.y - gap_ - s.height;
+        x = _anchor.center().x - s.width / 2;
+        y = _anchor.bottom() + _gap;
+        if (y + s.height > area.height - _margin) y = _anchor.y - _gap - s.height;
         break;
       case Placement::kBelowEnd:
-        x = anchor_.right() - s.width;
-        y = anchor_.bottom() + gap_;
-        if (y + s.height > area.height - margin_) y = anchor_.y - gap_ - s.height;
+        x = _anchor.right() - s.width;
+        y = _anchor.bottom() + _gap;
+        if (y + s.height > area.height - _margin) y = _anchor.y - _gap - s.height;
         break;
       case Placement::kAt:
-        x = anchor_.x;
-        y = anchor_.y;
-        if (y + s.height > area.height - margin_) y = anchor_.y - s.height;
+        x = _anchor.x;
+        y = _anchor.y;
+        if (y + s.height > area.height - _margin) y = _anchor.y - s.height;
         break;
     }
-    x = std::clamp(x, margin_, std::max(margin_, area.width - margin_ - s.width));
-    y = std::clamp(y, margin_, std::max(margin_, area.height - margin_ - s.height));
+    x = std::clamp(x, _margin, std::max(_margin, area.width - _margin - s.width));
+    y = std::clamp(y, _margin, std::max(_margin, area.height - _margin - s.height));
     self.child(0).setOffset({x, y});
     return area;
   }
 
  private:
-  Rect anchor_;
-  Placement placement_;
-  float gap_;
-  float margin_;
+  Rect _anchor;
+  Placement _placement;
+  float _gap;
+  float _margin;
 };
 
 class BarrierView final : public RenderView {
  public:
-  explicit BarrierView(Color color) : color_(color) {}
+  explicit BarrierView(Color color) : _color(color) {}
   void paint(RenderElement& self, PaintContext& context, Point origin) const override {
-    if (color_.alpha() > 0) {
-      context.canvas.fillRect(Rect::fromPointSize(origin, self.size()), Paint::solid(color_));
+    if (_color.alpha() > 0) {
+      context.canvas.fillRect(Rect::fromPointSize(origin, self.size()), Paint::solid(_color));
     }
   }
   Size layout(RenderElement&, const Constraints& constraints) const override {
@@ -137,7 +137,7 @@ class BarrierView final : public RenderView {
   bool hitTestSelf(const RenderElement&, Point) const override { return true; }
 
  private:
-  Color color_;
+  Color _color;
 };
 
 }  // namespace

@@ -18,25 +18,25 @@ class OverlayState;
 class OverlayEntry {
  public:
   void remove();
-  bool isShown() const { return host_ != nullptr; }
+  bool isShown() const { return _host != nullptr; }
 
  private:
   friend class OverlayState;
-  std::function<ViewPtr(BuildContext&)> builder_;
-  bool modal_ = false;
-  std::uint64_t id_ = 0;
-  OverlayState* host_ = nullptr;
-  std::weak_ptr<FocusNode> previousFocus_{};
+  std::function<ViewPtr(BuildContext&)> _builder;
+  bool _modal = false;
+  std::uint64_t _id = 0;
+  OverlayState* _host = nullptr;
+  std::weak_ptr<FocusNode> _previousFocus{};
 };
 
 class OverlayView final : public StatefulView {
  public:
-  explicit OverlayView(ViewPtr child) : child_(std::move(child)) {}
-  const ViewPtr& child() const { return child_; }
+  explicit OverlayView(ViewPtr child) : _child(std::move(child)) {}
+  const ViewPtr& child() const { return _child; }
   std::unique_ptr<StateBase> createState() const override;
 
  private:
-  ViewPtr child_{};
+  ViewPtr _child{};
 };
 
 class OverlayState final : public State<OverlayView> {
@@ -46,14 +46,14 @@ class OverlayState final : public State<OverlayView> {
                                        bool modal = false,
                                        std::shared_ptr<FocusNode> previousFocus = nullptr);
   void remove(OverlayEntry& entry);
-  std::size_t entryCount() const { return entries_.size(); }
+  std::size_t entryCount() const { return _entries.size(); }
 
   ViewPtr build(BuildContext& context) override;
   void dispose() override;
 
  private:
-  std::vector<std::shared_ptr<OverlayEntry>> entries_{};
-  std::uint64_t nextId_ = 1;
+  std::vector<std::shared_ptr<OverlayEntry>> _entries{};
+  std::uint64_t _nextId = 1;
 };
 
 inline ViewPtr Overlay(ViewPtr child) { return make<OverlayView>(std::move(child)); }

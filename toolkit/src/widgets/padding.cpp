@@ -5,11 +5,11 @@ namespace toolkit {
 Size PaddingView::layout(RenderElement& self, const Constraints& constraints) const {
   Size inner{};
   if (self.childCount() > 0) {
-    inner = self.child(0).layout(constraints.deflate(insets_));
-    self.child(0).setOffset({insets_.left, insets_.top});
+    inner = self.child(0).layout(constraints.deflate(_insets));
+    self.child(0).setOffset({_insets.left, _insets.top});
   }
   return constraints.constrain(
-      {inner.width + insets_.horizontal(), inner.height + insets_.vertical()});
+      {inner.width + _insets.horizontal(), inner.height + _insets.vertical()});
 }
 
 ViewPtr Padding(EdgeInsets insets, ViewPtr child) {

@@ -7,11 +7,11 @@ namespace toolkit {
 
 class PaddingView final : public RenderView {
  public:
-  PaddingView(EdgeInsets insets, ViewPtr child) : RenderView({std::move(child)}), insets_(insets) {}
+  PaddingView(EdgeInsets insets, ViewPtr child) : RenderView({std::move(child)}), _insets(insets) {}
   Size layout(RenderElement& self, const Constraints& constraints) const override;
 
  private:
-  EdgeInsets insets_{};
+  EdgeInsets _insets{};
 };
 
 ViewPtr Padding(EdgeInsets insets, ViewPtr child);

@@ -34,7 +34,7 @@ class PageState final : public State<PageView> {
     const ThemeData& theme = themeOf(context);
     const PageProps& p = view().props();
 
-    const double elevation = scrolledUnder_ ? theme.headerBar.scrolledUnderElevation : 0;
+    const double elevation = _scrolledUnder ? theme.headerBar.scrolledUnderElevation : 0;
     const Color barColor = alphaBlend(theme.colors.surfaceTint.withOpacity(tintOpacity(elevation)),
                                       theme.headerBar.background);
     std::vector<ViewPtr> bar;
@@ -54,12 +54,12 @@ class PageState final : public State<PageView> {
     std::vector<ViewPtr> layers{
         Inherit<ScrollObserver>({[weak = weakSelf()](float offset) {
                                   auto self = std::static_pointer_cast<PageState>(weak.lock());
-                                  if (self && self->scrolledUnder_ != (offset > 0)) {
-                                    self->setState([&] { self->scrolledUnder_ = offset > 0; });
+                                  if (self && self->_scrolledUnder != (offset > 0)) {
+                                    self->setState([&] { self->_scrolledUnder = offset > 0; });
                                   }
                                 }},
                                 p.body)};
-    if (current_) layers.push_back(noteView(theme, current_->text));
+    if (_current) layers.push_back(_noteView(theme, _current->text));
 
     std::vector<ViewPtr> column{header, Expanded(Stack(std::move(layers)))};
     if (p.bottomBar) column.push_back(p.bottomBar);
@@ -69,40 +69,40 @@ class PageState final : public State<PageView> {
   }
 
   void show(Note note) {
-    waiting_.push_back(std::move(note));
-    if (!current_) next();
+    _waiting.push_back(std::move(note));
+    if (!_current) _next();
   }
 
   void removeCurrent() {
-    if (current_) next();
+    if (_current) _next();
   }
 
   void clear() {
-    waiting_.clear();
-    timer_.cancel();
-    if (current_) setState([this] { current_.reset(); });
+    _waiting.clear();
+    _timer.cancel();
+    if (_current) setState([this] { _current.reset(); });
   }
 
-  void dispose() override { timer_.cancel(); }
+  void dispose() override { _timer.cancel(); }
 
-  bool scrolledUnder() const { return scrolledUnder_; }
+  bool scrolledUnder() const { return _scrolledUnder; }
 
  private:
-  void next() {
-    timer_.cancel();
+  void _next() {
+    _timer.cancel();
     setState([this] {
-      current_.reset();
-      if (!waiting_.empty()) {
-        current_ = std::move(waiting_.front());
-        waiting_.pop_front();
+      _current.reset();
+      if (!_waiting.empty()) {
+        _current = std::move(_waiting.front());
+        _waiting.pop_front();
       }
     });
-    if (current_) {
-      timer_ = Timer::once(context().app().engine(), current_->duration, [this] { next(); });
+    if (_current) {
+      _timer = Timer::once(context().app().engine(), _current->duration, [this] { _next(); });
     }
   }
 
-  static ViewPtr noteView(const ThemeData& theme, const std::string& text) {
+  static ViewPtr _noteView(const ThemeData& theme, const std::string& text) {
     return Align(
         Alignment::bottomCenter(),
         Padding(EdgeInsets::all(12),
@@ -116,28 +116,28 @@ class PageState final : public State<PageView> {
                                                               theme.colors.inverseOnSurface))))))));
   }
 
-  bool scrolledUnder_ = false;
-  std::optional<Note> current_;
-  std::deque<Note> waiting_;
-  Timer timer_;
+  bool _scrolledUnder = false;
+  std::optional<Note> _current;
+  std::deque<Note> _waiting;
+  Timer _timer;
 };
 
 std::unique_ptr<StateBase> PageView::createState() const { return std::make_unique<PageState>(); }
 
 ViewPtr Page(PageProps props) { return make<PageView>(std::move(props)); }
 
-NoteBar::NoteBar(const BuildContext& context) : page_(findAncestorState<PageState>(context)) {}
+NoteBar::NoteBar(const BuildContext& context) : _page(findAncestorState<PageState>(context)) {}
 
 void NoteBar::show(Note note) {
-  if (page_) page_->show(std::move(note));
+  if (_page) _page->show(std::move(note));
 }
 
 void NoteBar::removeCurrent() {
-  if (page_) page_->removeCurrent();
+  if (_page) _page->removeCurrent();
 }
 
 void NoteBar::clear() {
-  if (page_) page_->clear();
+  if (_page) _page->clear();
 }
 
 }  // namespace toolkit

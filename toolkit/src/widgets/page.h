@@ -28,12 +28,12 @@ struct Note {
 // lies underneath it), the body, a bottom bar, and the page's note bar.
 class PageView final : public StatefulView {
  public:
-  explicit PageView(PageProps props) : props_(std::move(props)) {}
-  const PageProps& props() const { return props_; }
+  explicit PageView(PageProps props) : _props(std::move(props)) {}
+  const PageProps& props() const { return _props; }
   std::unique_ptr<StateBase> createState() const override;
 
  private:
-  PageProps props_;
+  PageProps _props;
 };
 
 ViewPtr Page(PageProps props);
@@ -43,7 +43,7 @@ ViewPtr Page(PageProps props);
 class NoteBar {
  public:
   explicit NoteBar(const BuildContext& context);
-  bool available() const { return page_ != nullptr; }
+  bool available() const { return _page != nullptr; }
   void show(Note note);
   // Hides the note on show now; the next waiting one follows.
   void removeCurrent();
@@ -51,7 +51,7 @@ class NoteBar {
   void clear();
 
  private:
-  class PageState* page_;
+  class PageState* _page;
 };
 
 }  // namespace toolkit

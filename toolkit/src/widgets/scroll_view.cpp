@@ -32,16 +32,16 @@ class ViewportView final : public RenderView {
  public:
   ViewportView(ViewPtr child, float offset, bool barActive, std::shared_ptr<ScrollMetrics> metrics)
       : RenderView({std::move(child)}),
-        offset_(offset),
-        barActive_(barActive),
-        metrics_(std::move(metrics)) {}
+        _offset(offset),
+        _barActive(barActive),
+        _metrics(std::move(metrics)) {}
 
   Size layout(RenderElement& self, const Constraints& c) const override {
     const Size content = self.child(0).layout({c.minWidth, c.maxWidth, 0, kInfinity});
     const Size size = c.constrain({content.width, content.height});
-    metrics_->viewport = size.height;
-    metrics_->content = content.height;
-    self.child(0).setOffset({0, -std::clamp(offset_, 0.f, metrics_->maxOffset())});
+    _metrics->viewport = size.height;
+    _metrics->content = content.height;
+    self.child(0).setOffset({0, -std::clamp(_offset, 0.f, _metrics->maxOffset())});
     return size;
   }
 
@@ -51,77 +51,78 @@ class ViewportView final : public RenderView {
     context.canvas.clipRect(box);
     self.paintChildren(context, origin);
     context.canvas.restore();
-    if (metrics_->maxOffset() <= 0) return;
+    if (_metrics->maxOffset() <= 0) return;
     const ColorScheme& cs = themeOf(self).colors;
-    const auto [top, h] = metrics_->thumb(std::clamp(offset_, 0.f, metrics_->maxOffset()));
-    const float w = barActive_ ? kBarWidth : kBarWidth / 2;
+    const auto [top, h] = _metrics->thumb(std::clamp(_offset, 0.f, _metrics->maxOffset()));
+    const float w = _barActive ? kBarWidth : kBarWidth / 2;
     const Rect thumb{box.right() - w - 2, box.y + top + 2, w, h - 4};
     context.canvas.fillRoundedRect(thumb, Radii::all(w / 2),
-                                   Paint::solid(cs.onSurface.withOpacity(barActive_ ? 0.5 : 0.3)));
+                                   Paint::solid(cs.onSurface.withOpacity(_barActive ? 0.5 : 0.3)));
   }
 
  private:
-  float offset_;
-  bool barActive_;
-  std::shared_ptr<ScrollMetrics> metrics_;
+  float _offset;
+  bool _barActive;
+  std::shared_ptr<ScrollMetrics> _metrics;
 };
 
 class ScrollViewState final : public State<ScrollViewView> {
  public:
   ViewPtr build(BuildContext&) override {
-    const float maxOffset = metrics_->maxOffset();
-    if (metrics_->content > 0) offset_ = std::clamp(offset_, 0.f, maxOffset);
+    const float maxOffset = _metrics->maxOffset();
+    if (_metrics->content > 0) _offset = std::clamp(_offset, 0.f, maxOffset);
     PointerHandlers h;
     h.onWheel = [this](const PointerEvent& e) {
-      const float before = offset_;
-      scrollTo(offset_ + e.scroll.y * view().props().wheelStep);
-      return offset_ != before || metrics_->maxOffset() > 0;
+      const float before = _offset;
+      _scrollTo(_offset + e.scroll.y * view().props().wheelStep);
+      return _offset != before || _metrics->maxOffset() > 0;
     };
     h.onMove = [this](const PointerEvent&, Point local) {
-      if (!dragging_) return;
-      const auto [top, thumbHeight] = metrics_->thumb(offset_);
+      if (!_dragging) return;
+      const auto [top, thumbHeight] = _metrics->thumb(_offset);
       (void)top;
-      const float range = metrics_->viewport - thumbHeight;
-      if (range > 0) scrollTo(dragOffset_ + (local.y - dragStart_) * metrics_->maxOffset() / range);
+      const float range = _metrics->viewport - thumbHeight;
+      if (range > 0)
+        _scrollTo(_dragOffset + (local.y - _dragStart) * _metrics->maxOffset() / range);
     };
     h.onDown = [this](const PointerEvent& e, Point local) {
-      if (e.button != 1 || metrics_->maxOffset() <= 0) return false;
+      if (e.button != 1 || _metrics->maxOffset() <= 0) return false;
       if (local.x < context().size().width - kBarHitWidth) return false;
-      const auto [top, thumbHeight] = metrics_->thumb(offset_);
+      const auto [top, thumbHeight] = _metrics->thumb(_offset);
       if (local.y < top || local.y > top + thumbHeight) {
         // A click on the track pages towards it.
-        scrollTo(offset_ + (local.y < top ? -1.f : 1.f) * metrics_->viewport * 0.9f);
+        _scrollTo(_offset + (local.y < top ? -1.f : 1.f) * _metrics->viewport * 0.9f);
       }
       setState([&] {
-        dragging_ = true;
-        dragStart_ = local.y;
-        dragOffset_ = offset_;
+        _dragging = true;
+        _dragStart = local.y;
+        _dragOffset = _offset;
       });
       return true;
     };
-    h.onUp = [this](const PointerEvent&, Point, bool) { setState([this] { dragging_ = false; }); };
+    h.onUp = [this](const PointerEvent&, Point, bool) { setState([this] { _dragging = false; }); };
     ViewPtr content = view().props().child;
     const EdgeInsets& pad = view().props().padding;
     if (pad.horizontal() > 0 || pad.vertical() > 0) content = Padding(pad, std::move(content));
     return PointerListener(std::move(h),
-                           make<ViewportView>(std::move(content), offset_, dragging_, metrics_));
+                           make<ViewportView>(std::move(content), _offset, _dragging, _metrics));
   }
 
  private:
-  void scrollTo(float offset) {
-    const float clamped = std::clamp(offset, 0.f, metrics_->maxOffset());
-    if (clamped == offset_) return;
-    setState([&] { offset_ = clamped; });
+  void _scrollTo(float offset) {
+    const float clamped = std::clamp(offset, 0.f, _metrics->maxOffset());
+    if (clamped == _offset) return;
+    setState([&] { _offset = clamped; });
     if (const auto* observer = context().inherited<ScrollObserver>()) {
-      if (observer->onOffset) observer->onOffset(offset_);
+      if (observer->onOffset) observer->onOffset(_offset);
     }
   }
 
-  float offset_ = 0;
-  bool dragging_ = false;
-  float dragStart_ = 0;
-  float dragOffset_ = 0;
-  std::shared_ptr<ScrollMetrics> metrics_ = std::make_shared<ScrollMetrics>();
+  float _offset = 0;
+  bool _dragging = false;
+  float _dragStart = 0;
+  float _dragOffset = 0;
+  std::shared_ptr<ScrollMetrics> _metrics = std::make_shared<ScrollMetrics>();
 };
 
 }  // namespace

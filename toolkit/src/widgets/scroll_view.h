@@ -24,12 +24,12 @@ struct ScrollObserver {
 // (dragged or clicked) move it.
 class ScrollViewView final : public StatefulView {
  public:
-  explicit ScrollViewView(ScrollViewProps props) : props_(std::move(props)) {}
-  const ScrollViewProps& props() const { return props_; }
+  explicit ScrollViewView(ScrollViewProps props) : _props(std::move(props)) {}
+  const ScrollViewProps& props() const { return _props; }
   std::unique_ptr<StateBase> createState() const override;
 
  private:
-  ScrollViewProps props_;
+  ScrollViewProps _props;
 };
 
 ViewPtr ScrollView(ScrollViewProps props);

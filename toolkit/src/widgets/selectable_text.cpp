@@ -31,12 +31,12 @@ class SelectionParagraphView final : public RenderView {
  public:
   SelectionParagraphView(std::string text, TextStyle style, std::size_t start, std::size_t end,
                          Color highlight, std::shared_ptr<LaidOut> out)
-      : text_(std::move(text)),
-        style_(std::move(style)),
-        start_(start),
-        end_(end),
-        highlight_(highlight),
-        out_(std::move(out)) {}
+      : _text(std::move(text)),
+        _style(std::move(style)),
+        _start(start),
+        _end(end),
+        _highlight(highlight),
+        _out(std::move(out)) {}
 
   std::unique_ptr<Element> createElement() const override {
     return std::make_unique<SelectionParagraphElement>();
@@ -47,106 +47,106 @@ class SelectionParagraphView final : public RenderView {
     Paragraph::Options options;
     if (const auto* locale = self.inherited<TextLocale>()) options.locale = locale->tag;
     const float maxWidth = std::isinf(c.maxWidth) ? 1e9f : c.maxWidth;
-    out_->paragraph = e.cache.get(self, text_, style_, maxWidth, options);
-    const auto& m = out_->paragraph.metrics();
+    _out->paragraph = e.cache.get(self, _text, _style, maxWidth, options);
+    const auto& m = _out->paragraph.metrics();
     return c.constrain({std::ceil(m.width), std::ceil(m.height)});
   }
 
   void paint(RenderElement&, PaintContext& context, Point origin) const override {
-    if (start_ < end_) {
-      for (const Rect& box : out_->paragraph.selectionBoxes(start_, end_)) {
-        context.canvas.fillRect(box.translate(origin), Paint::solid(highlight_));
+    if (_start < _end) {
+      for (const Rect& box : _out->paragraph.selectionBoxes(_start, _end)) {
+        context.canvas.fillRect(box.translate(origin), Paint::solid(_highlight));
       }
     }
-    context.canvas.drawParagraph(out_->paragraph, origin);
+    context.canvas.drawParagraph(_out->paragraph, origin);
   }
 
  private:
-  std::string text_;
-  TextStyle style_;
-  std::size_t start_;
-  std::size_t end_;
-  Color highlight_;
-  std::shared_ptr<LaidOut> out_;
+  std::string _text;
+  TextStyle _style;
+  std::size_t _start;
+  std::size_t _end;
+  Color _highlight;
+  std::shared_ptr<LaidOut> _out;
 };
 
 class SelectableTextState final : public State<SelectableTextView> {
  public:
   ViewPtr build(BuildContext& context) override {
     const std::string& text = view().text();
-    anchor_ = std::min(anchor_, text.size());
-    extent_ = std::min(extent_, text.size());
+    _anchor = std::min(_anchor, text.size());
+    _extent = std::min(_extent, text.size());
     // The selection goes when the focus does (but not while our own menu holds it).
-    if (!focus_->hasFocus() && menu_.expired() && !dragging_) anchor_ = extent_ = 0;
+    if (!_focus->hasFocus() && _menu.expired() && !_dragging) _anchor = _extent = 0;
 
     PointerHandlers h;
     h.onDown = [this](const PointerEvent& e, Point local) {
       if (e.button == 3) {
-        openMenu(local);
+        _openMenu(local);
         return true;
       }
       if (e.button != 1) return false;
-      focus_->requestFocus();
-      const std::size_t at = laidOut_->paragraph.hitTest(local);
+      _focus->requestFocus();
+      const std::size_t at = _laidOut->paragraph.hitTest(local);
       setState([&] {
-        anchor_ = extent_ = at;
-        dragging_ = true;
+        _anchor = _extent = at;
+        _dragging = true;
       });
       return true;
     };
     h.onMove = [this](const PointerEvent&, Point local) {
-      if (!dragging_) return;
-      const std::size_t at = laidOut_->paragraph.hitTest(local);
-      if (at != extent_) setState([&] { extent_ = at; });
+      if (!_dragging) return;
+      const std::size_t at = _laidOut->paragraph.hitTest(local);
+      if (at != _extent) setState([&] { _extent = at; });
     };
-    h.onUp = [this](const PointerEvent&, Point, bool) { setState([this] { dragging_ = false; }); };
+    h.onUp = [this](const PointerEvent&, Point, bool) { setState([this] { _dragging = false; }); };
 
     FocusProps f;
-    f.node = focus_;
+    f.node = _focus;
     f.skipTraversal = true;
     f.onKey = [this](const KeyEvent& e) {
       if (!e.isDown() || !e.has(kControl)) return KeyResult::kIgnored;
       if (e.key == 'c') {
-        copy();
+        _copy();
         return KeyResult::kHandled;
       }
       if (e.key == 'a') {
-        selectAll();
+        _selectAll();
         return KeyResult::kHandled;
       }
       return KeyResult::kIgnored;
     };
     const ThemeData& theme = themeOf(context);
-    f.child = make<SelectionParagraphView>(text, view().style(), std::min(anchor_, extent_),
-                                           std::max(anchor_, extent_),
-                                           theme.colors.primary.withOpacity(0.4), laidOut_);
+    f.child = make<SelectionParagraphView>(text, view().style(), std::min(_anchor, _extent),
+                                           std::max(_anchor, _extent),
+                                           theme.colors.primary.withOpacity(0.4), _laidOut);
     return PointerListener(std::move(h), Focus(std::move(f)));
   }
 
   void dispose() override {
-    if (auto m = menu_.lock()) m->remove();
+    if (auto m = _menu.lock()) m->remove();
   }
 
  private:
-  void copy() {
-    const std::size_t a = std::min(anchor_, extent_), b = std::max(anchor_, extent_);
+  void _copy() {
+    const std::size_t a = std::min(_anchor, _extent), b = std::max(_anchor, _extent);
     if (a < b) context().app().engine().setClipboardText(view().text().substr(a, b - a));
   }
 
-  void selectAll() {
-    focus_->requestFocus();
+  void _selectAll() {
+    _focus->requestFocus();
     setState([this] {
-      anchor_ = 0;
-      extent_ = view().text().size();
+      _anchor = 0;
+      _extent = view().text().size();
     });
   }
 
-  void openMenu(Point local) {
+  void _openMenu(Point local) {
     const Locale* locale = context().inherited<Locale>();
     const ToolkitStrings& s = ToolkitStrings::of(locale ? *locale : Locale{"en"});
     const Point at = context().globalPosition() + local;
-    const bool any = anchor_ != extent_;
-    menu_ = showMenu(context(),
+    const bool any = _anchor != _extent;
+    _menu = showMenu(context(),
                      {.anchor = {at.x, at.y, 0, 0},
                       .placement = Placement::kAt,
                       .entries = {{.label = std::string(s.copy), .value = "copy", .enabled = any},
@@ -154,17 +154,17 @@ class SelectableTextState final : public State<SelectableTextView> {
                       .onSelected = [weak = weakSelf()](const std::string& value) {
                         auto self = std::static_pointer_cast<SelectableTextState>(weak.lock());
                         if (!self) return;
-                        if (value == "copy") self->copy();
-                        if (value == "selectAll") self->selectAll();
+                        if (value == "copy") self->_copy();
+                        if (value == "selectAll") self->_selectAll();
                       }});
   }
 
-  std::shared_ptr<FocusNode> focus_ = std::make_shared<FocusNode>();
-  std::shared_ptr<LaidOut> laidOut_ = std::make_shared<LaidOut>();
-  std::weak_ptr<OverlayEntry> menu_;
-  std::size_t anchor_ = 0;
-  std::size_t extent_ = 0;
-  bool dragging_ = false;
+  std::shared_ptr<FocusNode> _focus = std::make_shared<FocusNode>();
+  std::shared_ptr<LaidOut> _laidOut = std::make_shared<LaidOut>();
+  std::weak_ptr<OverlayEntry> _menu;
+  std::size_t _anchor = 0;
+  std::size_t _extent = 0;
+  bool _dragging = false;
 };
 
 }  // namespace

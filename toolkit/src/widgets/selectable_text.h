@@ -12,14 +12,14 @@ namespace toolkit {
 class SelectableTextView final : public StatefulView {
  public:
   SelectableTextView(std::string text, TextStyle style)
-      : text_(std::move(text)), style_(std::move(style)) {}
-  const std::string& text() const { return text_; }
-  const TextStyle& style() const { return style_; }
+      : _text(std::move(text)), _style(std::move(style)) {}
+  const std::string& text() const { return _text; }
+  const TextStyle& style() const { return _style; }
   std::unique_ptr<StateBase> createState() const override;
 
  private:
-  std::string text_{};
-  TextStyle style_{};
+  std::string _text{};
+  TextStyle _style{};
 };
 
 ViewPtr SelectableText(std::string text, TextStyle style);

@@ -3,7 +3,7 @@
 namespace toolkit {
 
 Size ConstrainedBoxView::layout(RenderElement& self, const Constraints& constraints) const {
-  const Constraints c = extra_.enforce(constraints);
+  const Constraints c = _extra.enforce(constraints);
   if (self.childCount() == 0) return c.constrain({0, 0});
   const Size s = self.child(0).layout(c);
   self.child(0).setOffset({});

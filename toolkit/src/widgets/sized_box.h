@@ -13,11 +13,11 @@ class ConstrainedBoxView final : public RenderView {
  public:
   ConstrainedBoxView(Constraints extra, ViewPtr child)
       : RenderView(child ? std::vector<ViewPtr>{std::move(child)} : std::vector<ViewPtr>{}),
-        extra_(extra) {}
+        _extra(extra) {}
   Size layout(RenderElement& self, const Constraints& constraints) const override;
 
  private:
-  Constraints extra_{};
+  Constraints _extra{};
 };
 
 ViewPtr ConstrainedBox(Constraints extra, ViewPtr child);

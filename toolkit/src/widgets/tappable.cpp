@@ -29,28 +29,28 @@ class TappableState final : public State<TappableView> {
   ViewPtr build(BuildContext&) override {
     const TappableProps& p = view().props();
     const bool enabled = static_cast<bool>(p.onTap);
-    if (!enabled) pressed_ = false;
-    Interaction state{enabled, hovered_, pressed_, enabled && focus_->hasFocus()};
+    if (!enabled) _pressed = false;
+    Interaction state{enabled, _hovered, _pressed, enabled && _focus->hasFocus()};
 
     PointerHandlers h;
-    h.onEnter = [this] { setState([this] { hovered_ = true; }); };
-    h.onExit = [this] { setState([this] { hovered_ = false; }); };
+    h.onEnter = [this] { setState([this] { _hovered = true; }); };
+    h.onExit = [this] { setState([this] { _hovered = false; }); };
     h.onDown = [this](const PointerEvent& e, Point) {
       if (e.button != 1 || !view().props().onTap) return false;
-      setState([this] { pressed_ = true; });
-      pressedAction_ = view().props().onTap;
+      setState([this] { _pressed = true; });
+      _pressedAction = view().props().onTap;
       return true;
     };
     h.onUp = [this](const PointerEvent&, Point, bool inside) {
-      setState([this] { pressed_ = false; });
+      setState([this] { _pressed = false; });
       // The handler may remove this control; copy it first.
       auto tap = view().props().onTap;
-      if (tap && view().props().actionOfThePress && pressedAction_) tap = pressedAction_;
-      pressedAction_ = nullptr;
+      if (tap && view().props().actionOfThePress && _pressedAction) tap = _pressedAction;
+      _pressedAction = nullptr;
       if (inside && tap) tap();
     };
     FocusProps f;
-    f.node = focus_;
+    f.node = _focus;
     f.canFocus = enabled && p.focusable;
     f.onKey = [this](const KeyEvent& e) {
       auto tap = view().props().onTap;
@@ -63,10 +63,10 @@ class TappableState final : public State<TappableView> {
   }
 
  private:
-  std::shared_ptr<FocusNode> focus_ = std::make_shared<FocusNode>();
-  bool hovered_ = false;
-  bool pressed_ = false;
-  std::function<void()> pressedAction_;
+  std::shared_ptr<FocusNode> _focus = std::make_shared<FocusNode>();
+  bool _hovered = false;
+  bool _pressed = false;
+  std::function<void()> _pressedAction;
 };
 
 }  // namespace

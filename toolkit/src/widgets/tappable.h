@@ -37,12 +37,12 @@ struct TappableProps {
 // mouse and keyboard, and a focus node.
 class TappableView final : public StatefulView {
  public:
-  explicit TappableView(TappableProps props) : props_(std::move(props)) {}
-  const TappableProps& props() const { return props_; }
+  explicit TappableView(TappableProps props) : _props(std::move(props)) {}
+  const TappableProps& props() const { return _props; }
   std::unique_ptr<StateBase> createState() const override;
 
  private:
-  TappableProps props_;
+  TappableProps _props;
 };
 
 ViewPtr Tappable(TappableProps props);

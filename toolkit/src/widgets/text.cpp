@@ -24,20 +24,20 @@ const Paragraph& ParagraphCache::get(Element& owner, const std::string& text,
                                      const TextStyle& style, float maxWidth,
                                      const Paragraph::Options& options) {
   const std::uint64_t generation = owner.app().textGeneration();
-  if (paragraph_.valid() && text == text_ && style == style_ && maxWidth == maxWidth_ &&
-      options.align == align_ && options.maxLines == maxLines_ && options.locale == locale_ &&
-      generation == generation_) {
-    return paragraph_;
+  if (_paragraph.valid() && text == _text && style == _style && maxWidth == _maxWidth &&
+      options.align == _align && options.maxLines == _maxLines && options.locale == _locale &&
+      generation == _generation) {
+    return _paragraph;
   }
-  paragraph_ = Paragraph(owner.app().engine(), text, style, maxWidth, options);
-  text_ = text;
-  style_ = style;
-  maxWidth_ = maxWidth;
-  align_ = options.align;
-  maxLines_ = options.maxLines;
-  locale_ = options.locale;
-  generation_ = generation;
-  return paragraph_;
+  _paragraph = Paragraph(owner.app().engine(), text, style, maxWidth, options);
+  _text = text;
+  _style = style;
+  _maxWidth = maxWidth;
+  _align = options.align;
+  _maxLines = options.maxLines;
+  _locale = options.locale;
+  _generation = generation;
+  return _paragraph;
 }
 
 TextStyle resolveTextStyle(const Element& context, const std::optional<TextStyle>& style) {
@@ -50,13 +50,13 @@ std::unique_ptr<Element> TextView::createElement() const { return std::make_uniq
 
 Size TextView::layout(RenderElement& self, const Constraints& constraints) const {
   auto& e = static_cast<TextElement&>(self);
-  Paragraph::Options options{props_.align, props_.maxLines, {}};
+  Paragraph::Options options{_props.align, _props.maxLines, {}};
   if (const auto* locale = self.inherited<TextLocale>()) options.locale = locale->tag;
-  const Paragraph& p = e.cache.get(self, props_.text, resolveTextStyle(self, props_.style),
+  const Paragraph& p = e.cache.get(self, _props.text, resolveTextStyle(self, _props.style),
                                    finiteWidth(constraints.maxWidth), options);
   const auto& m = p.metrics();
   Size natural{std::ceil(m.width), std::ceil(m.height)};
-  if (props_.align != TextAlign::kStart && constraints.hasBoundedWidth()) {
+  if (_props.align != TextAlign::kStart && constraints.hasBoundedWidth()) {
     natural.width = constraints.maxWidth;
   }
   const Size size = constraints.constrain(natural);
@@ -67,13 +67,13 @@ void TextView::paint(RenderElement& self, PaintContext& context, Point origin) c
   auto& e = static_cast<TextElement&>(self);
   const Paragraph& p = e.cache.current();
   context.canvas.drawParagraph(p, origin);
-  if (p.valid() && props_.style && props_.style->underline) {
-    const float thickness = std::max(1.f, std::round(props_.style->size / 14));
+  if (p.valid() && _props.style && _props.style->underline) {
+    const float thickness = std::max(1.f, std::round(_props.style->size / 14));
     const float baseline = p.metrics().firstBaseline;
-    for (const Rect& box : p.selectionBoxes(0, props_.text.size())) {
+    for (const Rect& box : p.selectionBoxes(0, _props.text.size())) {
       context.canvas.fillRect(
           {origin.x + box.x, origin.y + box.y + baseline + 1.5f, box.width, thickness},
-          Paint::solid(props_.style->color));
+          Paint::solid(_props.style->color));
     }
   }
 }

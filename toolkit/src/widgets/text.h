@@ -19,14 +19,14 @@ struct TextProps {
 
 class TextView final : public RenderView {
  public:
-  explicit TextView(TextProps props) : props_(std::move(props)) {}
-  const TextProps& props() const { return props_; }
+  explicit TextView(TextProps props) : _props(std::move(props)) {}
+  const TextProps& props() const { return _props; }
   std::unique_ptr<Element> createElement() const override;
   Size layout(RenderElement& self, const Constraints& constraints) const override;
   void paint(RenderElement& self, PaintContext& context, Point origin) const override;
 
  private:
-  TextProps props_{};
+  TextProps _props{};
 };
 
 ViewPtr Text(std::string text, std::optional<TextStyle> style = std::nullopt, int maxLines = 0);
@@ -45,17 +45,17 @@ class ParagraphCache {
  public:
   const Paragraph& get(Element& owner, const std::string& text, const TextStyle& style,
                        float maxWidth, const Paragraph::Options& options);
-  const Paragraph& current() const { return paragraph_; }
+  const Paragraph& current() const { return _paragraph; }
 
  private:
-  Paragraph paragraph_{};
-  std::string text_{};
-  TextStyle style_{};
-  float maxWidth_ = -1;
-  TextAlign align_ = TextAlign::kStart;
-  int maxLines_ = 0;
-  std::string locale_{};
-  std::uint64_t generation_ = 0;
+  Paragraph _paragraph{};
+  std::string _text{};
+  TextStyle _style{};
+  float _maxWidth = -1;
+  TextAlign _align = TextAlign::kStart;
+  int _maxLines = 0;
+  std::string _locale{};
+  std::uint64_t _generation = 0;
 };
 
 // The style a Text with `style` unset or set resolves to at `context`.

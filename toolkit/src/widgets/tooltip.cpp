@@ -20,49 +20,49 @@ class TooltipState final : public State<TooltipView> {
     PointerHandlers h;
     // In the hit path over its whole area, so that hover is seen even over empty parts.
     h.opaque = true;
-    h.onEnter = [this] { schedule(); };
-    h.onExit = [this] { hide(); };
-    h.onDownObserve = [this](const PointerEvent&, Point) { hide(); };
+    h.onEnter = [this] { _schedule(); };
+    h.onExit = [this] { _hide(); };
+    h.onDownObserve = [this](const PointerEvent&, Point) { _hide(); };
     h.onWheel = [this](const PointerEvent&) {
-      hide();
+      _hide();
       return false;
     };
     return PointerListener(std::move(h), view().props().child);
   }
 
-  void dispose() override { hide(); }
+  void dispose() override { _hide(); }
 
  private:
-  void schedule() {
-    if (entry_ || timer_.isActive()) return;
-    timer_ = Timer::once(context().app().engine(), kTooltipDelay, [this] { show(); });
+  void _schedule() {
+    if (_entry || _timer.isActive()) return;
+    _timer = Timer::once(context().app().engine(), kTooltipDelay, [this] { _show(); });
   }
 
-  void show() {
+  void _show() {
     OverlayState* overlay = overlayOf(context());
     if (!overlay || view().props().message.empty()) return;
     const Rect anchor = context().globalRect();
     std::weak_ptr<StateBase> weak = weakSelf();
-    entry_ = overlay->insert([weak, anchor](BuildContext& c) -> ViewPtr {
+    _entry = overlay->insert([weak, anchor](BuildContext& c) -> ViewPtr {
       auto self = std::static_pointer_cast<TooltipState>(weak.lock());
       if (!self) return nullptr;
       return IgnorePointer(
-          Anchored(anchor, Placement::kBelowCentered, 4, TooltipBubble(c, self->message())));
+          Anchored(anchor, Placement::kBelowCentered, 4, TooltipBubble(c, self->_message())));
     });
   }
 
-  void hide() {
-    timer_.cancel();
-    if (entry_) {
-      entry_->remove();
-      entry_.reset();
+  void _hide() {
+    _timer.cancel();
+    if (_entry) {
+      _entry->remove();
+      _entry.reset();
     }
   }
 
-  const std::string& message() const { return view().props().message; }
+  const std::string& _message() const { return view().props().message; }
 
-  Timer timer_;
-  std::shared_ptr<OverlayEntry> entry_;
+  Timer _timer;
+  std::shared_ptr<OverlayEntry> _entry;
 };
 
 }  // namespace

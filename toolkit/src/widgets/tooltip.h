@@ -18,12 +18,12 @@ inline constexpr std::chrono::milliseconds kTooltipDelay{500};
 
 class TooltipView final : public StatefulView {
  public:
-  explicit TooltipView(TooltipProps props) : props_(std::move(props)) {}
-  const TooltipProps& props() const { return props_; }
+  explicit TooltipView(TooltipProps props) : _props(std::move(props)) {}
+  const TooltipProps& props() const { return _props; }
   std::unique_ptr<StateBase> createState() const override;
 
  private:
-  TooltipProps props_{};
+  TooltipProps _props{};
 };
 
 ViewPtr Tooltip(std::string message, ViewPtr child);

@@ -11,13 +11,13 @@ Size WrapView::layout(RenderElement& self, const Constraints& constraints) const
   bool runEmpty = true;
   for (std::size_t i = 0; i < self.childCount(); ++i) {
     const Size s = self.child(i).layout(child);
-    if (!runEmpty && x + spacing_ + s.width > maxWidth) {
-      y += runHeight + runSpacing_;
+    if (!runEmpty && x + _spacing + s.width > maxWidth) {
+      y += runHeight + _runSpacing;
       x = 0;
       runHeight = 0;
       runEmpty = true;
     }
-    if (!runEmpty) x += spacing_;
+    if (!runEmpty) x += _spacing;
     self.child(i).setOffset({x, y});
     x += s.width;
     widest = std::max(widest, x);

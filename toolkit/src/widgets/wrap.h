@@ -11,12 +11,12 @@ namespace toolkit {
 class WrapView final : public RenderView {
  public:
   WrapView(float spacing, float runSpacing, std::vector<ViewPtr> children)
-      : RenderView(std::move(children)), spacing_(spacing), runSpacing_(runSpacing) {}
+      : RenderView(std::move(children)), _spacing(spacing), _runSpacing(runSpacing) {}
   Size layout(RenderElement& self, const Constraints& constraints) const override;
 
  private:
-  float spacing_{};
-  float runSpacing_{};
+  float _spacing{};
+  float _runSpacing{};
 };
 
 ViewPtr Wrap(std::vector<ViewPtr> children, float spacing = 0, float runSpacing = 0);

@@ -21,14 +21,14 @@ using Order = std::vector<std::string>;
 // A screen that says when it goes, on a provider that says when it is disposed.
 class Screen final : public StatefulView {
  public:
-  explicit Screen(Order& order) : order_(order) {}
+  explicit Screen(Order& order) : _order(order) {}
   std::unique_ptr<StateBase> createState() const override;
-  Order& order_;
+  Order& _order;
 };
 
 class ScreenState final : public State<Screen> {
  public:
-  void dispose() override { view().order_.push_back("tree"); }
+  void dispose() override { view()._order.push_back("tree"); }
   ViewPtr build(BuildContext&) override { return Text("screen"); }
 };
 

@@ -34,14 +34,14 @@ struct Life {
 
 class Probe final : public StatefulView {
  public:
-  Probe(std::string label, Life* life) : label_(std::move(label)), life_(life) {}
-  const std::string& label() const { return label_; }
-  Life* life() const { return life_; }
+  Probe(std::string label, Life* life) : _label(std::move(label)), _life(life) {}
+  const std::string& label() const { return _label; }
+  Life* life() const { return _life; }
   std::unique_ptr<StateBase> createState() const override;
 
  private:
-  std::string label_;
-  Life* life_;
+  std::string _label;
+  Life* _life;
 };
 
 class ProbeState final : public State<Probe> {
@@ -49,11 +49,11 @@ class ProbeState final : public State<Probe> {
   void initState() override { ++view().life()->inits; }
   void dispose() override { ++view().life()->disposes; }
   ViewPtr build(BuildContext&) override {
-    return Text(view().label() + ":" + std::to_string(builds_++));
+    return Text(view().label() + ":" + std::to_string(_builds++));
   }
 
  private:
-  int builds_ = 0;
+  int _builds = 0;
 };
 
 std::unique_ptr<StateBase> Probe::createState() const { return std::make_unique<ProbeState>(); }
@@ -134,12 +134,12 @@ struct Pick {
 
 class Listening final : public StatefulView {
  public:
-  explicit Listening(std::vector<std::pair<int, int>>* heard) : heard_(heard) {}
-  std::vector<std::pair<int, int>>* heard() const { return heard_; }
+  explicit Listening(std::vector<std::pair<int, int>>* heard) : _heard(heard) {}
+  std::vector<std::pair<int, int>>* heard() const { return _heard; }
   std::unique_ptr<StateBase> createState() const override;
 
  private:
-  std::vector<std::pair<int, int>>* heard_;
+  std::vector<std::pair<int, int>>* _heard;
 };
 
 class ListeningState final : public State<Listening> {

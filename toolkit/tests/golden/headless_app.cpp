@@ -11,30 +11,30 @@
 
 namespace toolkit::testing {
 
-HeadlessApp* HeadlessApp::starting_ = nullptr;
+HeadlessApp* HeadlessApp::_starting = nullptr;
 
 HeadlessApp::HeadlessApp(ViewPtr root, double width, double height, bool dark,
                          std::vector<Override> overrides)
-    : root_(std::move(root)),
-      headless_(width, height, 1, realTextServices()),
-      overrides_(std::move(overrides)) {
-  headless_.view().dark = dark;
-  starting_ = this;
-  headless_.start(&HeadlessApp::entry);
-  starting_ = nullptr;
-  headless_.pump();
+    : _root(std::move(root)),
+      _headless(width, height, 1, realTextServices()),
+      _overrides(std::move(overrides)) {
+  _headless.view().dark = dark;
+  _starting = this;
+  _headless.start(&HeadlessApp::_entry);
+  _starting = nullptr;
+  _headless.pump();
 }
 
 HeadlessApp::~HeadlessApp() {
-  lifetime_.reset();
-  engine_.reset();
+  _lifetime.reset();
+  _engine.reset();
 }
 
-int HeadlessApp::entry(const EngineAppApi* api, int, const char* const*) {
-  HeadlessApp* self = starting_;
-  self->engine_ = std::make_unique<Engine>(*api);
-  self->lifetime_ = std::make_unique<AppLifetime>(*self->engine_);
-  self->lifetime_->run(self->root_, std::move(self->overrides_));
+int HeadlessApp::_entry(const EngineAppApi* api, int, const char* const*) {
+  HeadlessApp* self = _starting;
+  self->_engine = std::make_unique<Engine>(*api);
+  self->_lifetime = std::make_unique<AppLifetime>(*self->_engine);
+  self->_lifetime->run(self->_root, std::move(self->_overrides));
   return 0;
 }
 
@@ -43,7 +43,7 @@ void HeadlessApp::moveTo(float x, float y) {
   e.type = ENGINE_EVENT_POINTER_MOVE;
   e.x = x;
   e.y = y;
-  headless_.inject(e);
+  _headless.inject(e);
 }
 
 void HeadlessApp::click(float x, float y, int button) {
@@ -66,15 +66,15 @@ EngineEvent buttonEvent(std::uint32_t type, float x, float y, int button) {
 }  // namespace
 
 void HeadlessApp::press(float x, float y, int button) {
-  headless_.inject(buttonEvent(ENGINE_EVENT_POINTER_DOWN, x, y, button));
+  _headless.inject(buttonEvent(ENGINE_EVENT_POINTER_DOWN, x, y, button));
 }
 
 void HeadlessApp::release(float x, float y, int button) {
-  headless_.inject(buttonEvent(ENGINE_EVENT_POINTER_UP, x, y, button));
+  _headless.inject(buttonEvent(ENGINE_EVENT_POINTER_UP, x, y, button));
 }
 
 bool HeadlessApp::writePng(const std::string& path) const {
-  return engine::writePng(path, headless_.framebuffer());
+  return engine::writePng(path, _headless.framebuffer());
 }
 
 ::testing::AssertionResult matchesGolden(const HeadlessApp& app, const std::string& goldenDir,

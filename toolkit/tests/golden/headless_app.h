@@ -22,10 +22,10 @@ class HeadlessApp {
               std::vector<Override> overrides = {});
   ~HeadlessApp();
 
-  engine::HeadlessEngine& headless() { return headless_; }
-  App& app() { return lifetime_->app(); }
-  const engine::Framebuffer& framebuffer() const { return headless_.framebuffer(); }
-  void advanceMillis(int ms) { headless_.advance(static_cast<std::int64_t>(ms) * 1000, 16'000); }
+  engine::HeadlessEngine& headless() { return _headless; }
+  App& app() { return _lifetime->app(); }
+  const engine::Framebuffer& framebuffer() const { return _headless.framebuffer(); }
+  void advanceMillis(int ms) { _headless.advance(static_cast<std::int64_t>(ms) * 1000, 16'000); }
   void moveTo(float x, float y);
   void click(float x, float y, int button = 1);
   void press(float x, float y, int button = 1);
@@ -34,14 +34,14 @@ class HeadlessApp {
   bool writePng(const std::string& path) const;
 
  private:
-  static int entry(const EngineAppApi* api, int argc, const char* const* argv);
-  static HeadlessApp* starting_;
+  static int _entry(const EngineAppApi* api, int argc, const char* const* argv);
+  static HeadlessApp* _starting;
 
-  ViewPtr root_;
-  engine::HeadlessEngine headless_;
-  std::vector<Override> overrides_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<AppLifetime> lifetime_;
+  ViewPtr _root;
+  engine::HeadlessEngine _headless;
+  std::vector<Override> _overrides;
+  std::unique_ptr<Engine> _engine;
+  std::unique_ptr<AppLifetime> _lifetime;
 };
 
 // Compares a frame with the golden image `name` in `goldenDir`, allowing a sliver of

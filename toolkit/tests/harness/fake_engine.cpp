@@ -152,27 +152,29 @@ float FakeEngine::advanceOf(char32_t c, float size) {
 }
 
 FakeEngine::FakeEngine(double width, double height) {
-  metrics_ = {width, height, 1.0};
-  api_.version = ENGINE_APP_API_VERSION;
-  api_.size = sizeof(EngineAppApi);
-  api_.engine = reinterpret_cast<EngineHandle*>(this);
-  api_.setCallbacks = [](EngineHandle* h, const EngineAppCallbacks* c) { self(h).callbacks_ = *c; };
-  api_.getMetrics = [](EngineHandle* h, EngineViewMetrics* out) { *out = self(h).metrics_; };
-  api_.nowMicros = [](EngineHandle* h) { return self(h).now_; };
-  api_.postTask = [](EngineHandle* h, void (*task)(void*), void* data) {
-    self(h).tasks_.emplace_back(task, data);
+  _metrics = {width, height, 1.0};
+  _api.version = ENGINE_APP_API_VERSION;
+  _api.size = sizeof(EngineAppApi);
+  _api.engine = reinterpret_cast<EngineHandle*>(this);
+  _api.setCallbacks = [](EngineHandle* h, const EngineAppCallbacks* c) {
+    _self(h)._callbacks = *c;
   };
-  api_.startTimer = [](EngineHandle* h, std::int64_t delay, void (*fire)(void*), void* data) {
-    FakeEngine& e = self(h);
-    const std::uint64_t id = e.nextTimer_++;
-    e.timers_[id] = {e.now_ + std::max<std::int64_t>(0, delay), id, fire, data};
+  _api.getMetrics = [](EngineHandle* h, EngineViewMetrics* out) { *out = _self(h)._metrics; };
+  _api.nowMicros = [](EngineHandle* h) { return _self(h)._now; };
+  _api.postTask = [](EngineHandle* h, void (*task)(void*), void* data) {
+    _self(h)._tasks.emplace_back(task, data);
+  };
+  _api.startTimer = [](EngineHandle* h, std::int64_t delay, void (*fire)(void*), void* data) {
+    FakeEngine& e = _self(h);
+    const std::uint64_t id = e._nextTimer++;
+    e._timers[id] = {e._now + std::max<std::int64_t>(0, delay), id, fire, data};
     return id;
   };
-  api_.cancelTimer = [](EngineHandle* h, std::uint64_t id) { self(h).timers_.erase(id); };
-  api_.requestFrame = [](EngineHandle* h) { self(h).frameRequested_ = true; };
+  _api.cancelTimer = [](EngineHandle* h, std::uint64_t id) { _self(h)._timers.erase(id); };
+  _api.requestFrame = [](EngineHandle* h) { _self(h)._frameRequested = true; };
 
-  recordCanvasCalls<Recorder>(api_);
-  api_.drawParagraph = [](EngineCanvas* c, const EngineParagraph* paragraph, float x, float y) {
+  recordCanvasCalls<Recorder>(_api);
+  _api.drawParagraph = [](EngineCanvas* c, const EngineParagraph* paragraph, float x, float y) {
     const auto* p = reinterpret_cast<const FakeParagraph*>(paragraph);
     CanvasOp op = rectOp("text", {x, y, x + p->metrics.width, y + p->metrics.height}, p->argb);
     for (std::size_t i = 0; i < p->lines.size(); ++i) {
@@ -182,14 +184,14 @@ FakeEngine::FakeEngine(double width, double height) {
     ops(c).push_back(op);
   };
 
-  api_.createParagraph = [](EngineHandle*, const char* text, std::size_t length,
+  _api.createParagraph = [](EngineHandle*, const char* text, std::size_t length,
                             const EngineTextStyle* style, float maxWidth) {
     return reinterpret_cast<EngineParagraph*>(layout(text, length, style, maxWidth));
   };
-  api_.paragraphMetrics = [](const EngineParagraph* p, EngineParagraphMetrics* out) {
+  _api.paragraphMetrics = [](const EngineParagraph* p, EngineParagraphMetrics* out) {
     *out = reinterpret_cast<const FakeParagraph*>(p)->metrics;
   };
-  api_.paragraphHitTest = [](const EngineParagraph* paragraph, float x, float y) -> std::size_t {
+  _api.paragraphHitTest = [](const EngineParagraph* paragraph, float x, float y) -> std::size_t {
     const auto* p = reinterpret_cast<const FakeParagraph*>(paragraph);
     const auto lineIndex = static_cast<std::size_t>(
         std::clamp(std::floor(y / p->lineHeight), 0.f, static_cast<float>(p->lines.size() - 1)));
@@ -204,7 +206,7 @@ FakeEngine::FakeEngine(double width, double height) {
     }
     return line.end;
   };
-  api_.paragraphSelectionBoxes = [](const EngineParagraph* paragraph, std::size_t start,
+  _api.paragraphSelectionBoxes = [](const EngineParagraph* paragraph, std::size_t start,
                                     std::size_t end, EngineRect* out,
                                     std::size_t capacity) -> std::size_t {
     const auto* p = reinterpret_cast<const FakeParagraph*>(paragraph);
@@ -222,17 +224,17 @@ FakeEngine::FakeEngine(double width, double height) {
     }
     return n;
   };
-  api_.releaseParagraph = [](EngineParagraph* p) { delete reinterpret_cast<FakeParagraph*>(p); };
+  _api.releaseParagraph = [](EngineParagraph* p) { delete reinterpret_cast<FakeParagraph*>(p); };
 
-  api_.invokeChannel = [](EngineHandle* h, const char* channel, const char* method,
+  _api.invokeChannel = [](EngineHandle* h, const char* channel, const char* method,
                           const char* args, EngineChannelReply reply) {
-    FakeEngine& e = self(h);
-    e.channelCalls_.push_back({channel, method, args ? args : ""});
-    auto it = e.answers_.find(std::string(channel) + "/" + method);
+    FakeEngine& e = _self(h);
+    e._channelCalls.push_back({channel, method, args ? args : ""});
+    auto it = e._answers.find(std::string(channel) + "/" + method);
     // Replies come later, from the run loop, as a real engine's would.
-    auto answer = it != e.answers_.end() ? it->second : std::make_pair(true, std::string("null"));
+    auto answer = it != e._answers.end() ? it->second : std::make_pair(true, std::string("null"));
     auto* pending = new std::pair<EngineChannelReply, std::pair<bool, std::string>>(reply, answer);
-    e.tasks_.emplace_back(
+    e._tasks.emplace_back(
         [](void* data) {
           std::unique_ptr<std::pair<EngineChannelReply, std::pair<bool, std::string>>> owned(
               static_cast<std::pair<EngineChannelReply, std::pair<bool, std::string>>*>(data));
@@ -241,28 +243,28 @@ FakeEngine::FakeEngine(double width, double height) {
         },
         pending);
   };
-  api_.setClipboardText = [](EngineHandle* h, const char* text) {
-    if (self(h).refuseClipboard_) return 0;
-    self(h).clipboard_ = text;
+  _api.setClipboardText = [](EngineHandle* h, const char* text) {
+    if (_self(h)._refuseClipboard) return 0;
+    _self(h)._clipboard = text;
     return 1;
   };
-  api_.watchDescriptor = [](EngineHandle*, int, void (*)(void*), void*) -> std::uint64_t {
+  _api.watchDescriptor = [](EngineHandle*, int, void (*)(void*), void*) -> std::uint64_t {
     return 0;
   };
-  api_.unwatchDescriptor = [](EngineHandle*, std::uint64_t) {};
-  api_.beginGroup = [](EngineCanvas* c, std::uint64_t id) {
+  _api.unwatchDescriptor = [](EngineHandle*, std::uint64_t) {};
+  _api.beginGroup = [](EngineCanvas* c, std::uint64_t id) {
     FakeCanvas& f = fake(c);
     if (!f.replacements.empty()) return;
     f.open.push_back(f.groups.size());
     f.groups.push_back({id, f.ops->size(), f.ops->size()});
   };
-  api_.endGroup = [](EngineCanvas* c) {
+  _api.endGroup = [](EngineCanvas* c) {
     FakeCanvas& f = fake(c);
     if (!f.replacements.empty() || f.open.empty()) return;
     f.groups[f.open.back()].end = f.ops->size();
     f.open.pop_back();
   };
-  api_.repaintGroup = [](EngineCanvas* c, std::uint64_t id) {
+  _api.repaintGroup = [](EngineCanvas* c, std::uint64_t id) {
     FakeCanvas& f = fake(c);
     const bool known = std::any_of(f.lastGroups->begin(), f.lastGroups->end(),
                                    [id](const Group& g) { return g.id == id; });
@@ -275,32 +277,32 @@ FakeEngine::FakeEngine(double width, double height) {
     f.replacements.emplace_back(id, f.ops->size());
     return 1;
   };
-  api_.platformBrightnessIsDark = [](EngineHandle* h) { return self(h).dark_ ? 1 : 0; };
-  api_.systemLocale = [](EngineHandle* h) { return self(h).locale_.c_str(); };
-  api_.writeOutput = [](EngineHandle* h, int, const char* text) { self(h).output_ += text; };
+  _api.platformBrightnessIsDark = [](EngineHandle* h) { return _self(h)._dark ? 1 : 0; };
+  _api.systemLocale = [](EngineHandle* h) { return _self(h)._locale.c_str(); };
+  _api.writeOutput = [](EngineHandle* h, int, const char* text) { _self(h)._output += text; };
 }
 
 FakeEngine::~FakeEngine() {
-  if (callbacks_.onShutdown) callbacks_.onShutdown(callbacks_.data);
+  if (_callbacks.onShutdown) _callbacks.onShutdown(_callbacks.data);
 }
 
 void FakeEngine::runDue() {
   for (int guard = 0; guard < 10000; ++guard) {
-    if (!tasks_.empty()) {
-      auto [task, data] = tasks_.front();
-      tasks_.pop_front();
+    if (!_tasks.empty()) {
+      auto [task, data] = _tasks.front();
+      _tasks.pop_front();
       task(data);
       continue;
     }
-    auto due = timers_.end();
-    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-      if (it->second.due <= now_ && (due == timers_.end() || it->second.due < due->second.due)) {
+    auto due = _timers.end();
+    for (auto it = _timers.begin(); it != _timers.end(); ++it) {
+      if (it->second.due <= _now && (due == _timers.end() || it->second.due < due->second.due)) {
         due = it;
       }
     }
-    if (due == timers_.end()) return;
+    if (due == _timers.end()) return;
     const PendingTimer t = due->second;
-    timers_.erase(due);
+    _timers.erase(due);
     t.fire(t.data);
   }
 }
@@ -310,51 +312,51 @@ void FakeEngine::advanceTo(std::int64_t micros) {
   // After runDue every remaining timer lies in the future.
   for (;;) {
     std::int64_t next = INT64_MAX;
-    for (const auto& [id, t] : timers_) next = std::min(next, t.due);
+    for (const auto& [id, t] : _timers) next = std::min(next, t.due);
     if (next > micros) break;
-    now_ = std::max(now_, next);
+    _now = std::max(_now, next);
     runDue();
   }
-  now_ = std::max(now_, micros);
+  _now = std::max(_now, micros);
   runDue();
 }
 
 bool FakeEngine::drawFrameIfRequested() {
-  if (!frameRequested_) return false;
+  if (!_frameRequested) return false;
   drawFrame();
   return true;
 }
 
 void FakeEngine::drawFrame() {
-  frameRequested_ = false;
-  recorded_.clear();
-  FakeCanvas canvas{&recorded_};
-  canvas.lastGroups = &groups_;
-  canvas.mayReplace = !resized_;
-  resized_ = false;
-  if (callbacks_.onFrame) {
-    callbacks_.onFrame(callbacks_.data, reinterpret_cast<EngineCanvas*>(&canvas), &metrics_);
+  _frameRequested = false;
+  _recorded.clear();
+  FakeCanvas canvas{&_recorded};
+  canvas.lastGroups = &_groups;
+  canvas.mayReplace = !_resized;
+  _resized = false;
+  if (_callbacks.onFrame) {
+    _callbacks.onFrame(_callbacks.data, reinterpret_cast<EngineCanvas*>(&canvas), &_metrics);
   }
   if (canvas.replacements.empty()) {
-    ops_ = recorded_;
-    groups_ = std::move(canvas.groups);
+    _ops = _recorded;
+    _groups = std::move(canvas.groups);
   } else {
     // The last frame with the replaced groups' content swapped in, as the engine keeps it.
     for (std::size_t i = 0; i < canvas.replacements.size(); ++i) {
       const auto [id, begin] = canvas.replacements[i];
       const std::size_t end =
-          i + 1 < canvas.replacements.size() ? canvas.replacements[i + 1].second : recorded_.size();
-      auto g = std::find_if(groups_.begin(), groups_.end(),
+          i + 1 < canvas.replacements.size() ? canvas.replacements[i + 1].second : _recorded.size();
+      auto g = std::find_if(_groups.begin(), _groups.end(),
                             [id = id](const Group& x) { return x.id == id; });
       const std::size_t oldBegin = g->begin;
       const std::size_t oldEnd = g->end;
       const long delta = static_cast<long>(end - begin) - static_cast<long>(oldEnd - oldBegin);
-      ops_.erase(ops_.begin() + static_cast<long>(oldBegin),
-                 ops_.begin() + static_cast<long>(oldEnd));
-      ops_.insert(ops_.begin() + static_cast<long>(oldBegin),
-                  recorded_.begin() + static_cast<long>(begin),
-                  recorded_.begin() + static_cast<long>(end));
-      for (Group& other : groups_) {
+      _ops.erase(_ops.begin() + static_cast<long>(oldBegin),
+                 _ops.begin() + static_cast<long>(oldEnd));
+      _ops.insert(_ops.begin() + static_cast<long>(oldBegin),
+                  _recorded.begin() + static_cast<long>(begin),
+                  _recorded.begin() + static_cast<long>(end));
+      for (Group& other : _groups) {
         if (other.id == id) {
           other.end = oldBegin + (end - begin);
         } else if (other.begin >= oldEnd) {
@@ -366,24 +368,24 @@ void FakeEngine::drawFrame() {
       }
     }
   }
-  ++framesDrawn_;
+  ++_framesDrawn;
 }
 
 void FakeEngine::send(const EngineEvent& event) {
-  if (callbacks_.onEvent) callbacks_.onEvent(callbacks_.data, &event);
+  if (_callbacks.onEvent) _callbacks.onEvent(_callbacks.data, &event);
 }
 
 void FakeEngine::resize(double width, double height) {
-  metrics_.width = width;
-  metrics_.height = height;
-  resized_ = true;
+  _metrics.width = width;
+  _metrics.height = height;
+  _resized = true;
   EngineEvent e{};
   e.type = ENGINE_EVENT_METRICS;
   send(e);
 }
 
 void FakeEngine::setDark(bool dark) {
-  dark_ = dark;
+  _dark = dark;
   EngineEvent e{};
   e.type = ENGINE_EVENT_BRIGHTNESS;
   send(e);
@@ -391,7 +393,7 @@ void FakeEngine::setDark(bool dark) {
 
 void FakeEngine::answer(const std::string& channel, const std::string& method, bool ok,
                         std::string result) {
-  answers_[channel + "/" + method] = {ok, std::move(result)};
+  _answers[channel + "/" + method] = {ok, std::move(result)};
 }
 
 }  // namespace toolkit::testing

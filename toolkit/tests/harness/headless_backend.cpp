@@ -27,107 +27,107 @@ std::unique_ptr<engine::TextServices> realTextServices() {
 
 struct HeadlessBackend::Thunks {
   static HeadlessBackend& self() { return *recording; }
-  static void record(CanvasOp op) { self().ops_.push_back(std::move(op)); }
+  static void record(CanvasOp op) { self()._ops.push_back(std::move(op)); }
   static void record(EngineCanvas*, CanvasOp op) { record(std::move(op)); }
   // Every call goes on to the real engine, which draws the frame.
-  static const EngineAppApi* next() { return self().base_; }
+  static const EngineAppApi* next() { return self()._base; }
 
   static void onEvent(void*, const EngineEvent* e) {
-    if (self().app_.onEvent) self().app_.onEvent(self().app_.data, e);
+    if (self()._app.onEvent) self()._app.onEvent(self()._app.data, e);
   }
   static void onFrame(void*, EngineCanvas* canvas, const EngineViewMetrics* m) {
-    self().ops_.clear();
-    ++self().frames_;
-    if (self().app_.onFrame) self().app_.onFrame(self().app_.data, canvas, m);
+    self()._ops.clear();
+    ++self()._frames;
+    if (self()._app.onFrame) self()._app.onFrame(self()._app.data, canvas, m);
   }
   static void onShutdown(void*) {
-    if (self().app_.onShutdown) self().app_.onShutdown(self().app_.data);
+    if (self()._app.onShutdown) self()._app.onShutdown(self()._app.data);
   }
 
   static void install(EngineAppApi& w) {
     w.setCallbacks = [](EngineHandle* h, const EngineAppCallbacks* c) {
-      self().app_ = *c;
+      self()._app = *c;
       EngineAppCallbacks mine{};
       mine.onEvent = c->onEvent ? &onEvent : nullptr;
       mine.onFrame = c->onFrame ? &onFrame : nullptr;
       mine.onShutdown = c->onShutdown ? &onShutdown : nullptr;
-      self().base_->setCallbacks(h, &mine);
+      self()._base->setCallbacks(h, &mine);
     };
     recordCanvasCalls<Thunks>(w);
     w.createParagraph = [](EngineHandle* h, const char* text, std::size_t length,
                            const EngineTextStyle* style, float maxWidth) {
-      EngineParagraph* p = self().base_->createParagraph(h, text, length, style, maxWidth);
-      self().texts_[p] = {std::string(text, length), style->argb};
+      EngineParagraph* p = self()._base->createParagraph(h, text, length, style, maxWidth);
+      self()._texts[p] = {std::string(text, length), style->argb};
       return p;
     };
     w.releaseParagraph = [](EngineParagraph* p) {
-      self().texts_.erase(p);
-      self().base_->releaseParagraph(p);
+      self()._texts.erase(p);
+      self()._base->releaseParagraph(p);
     };
     w.drawParagraph = [](EngineCanvas* c, const EngineParagraph* p, float x, float y) {
       EngineParagraphMetrics m{};
-      self().base_->paragraphMetrics(p, &m);
-      const ParagraphText& drawn = self().texts_[p];
+      self()._base->paragraphMetrics(p, &m);
+      const ParagraphText& drawn = self()._texts[p];
       CanvasOp op = rectOp("text", {x, y, x + m.width, y + m.height}, drawn.argb);
       op.text = drawn.text;
       record(op);
-      self().base_->drawParagraph(c, p, x, y);
+      self()._base->drawParagraph(c, p, x, y);
     };
   }
 };
 
 HeadlessBackend::HeadlessBackend(double width, double height)
-    : headless_(std::make_unique<engine::HeadlessEngine>(width, height, 1, realTextServices())) {
+    : _headless(std::make_unique<engine::HeadlessEngine>(width, height, 1, realTextServices())) {
   recording = this;
-  headless_->start([](const EngineAppApi* api, int, const char* const*) {
+  _headless->start([](const EngineAppApi* api, int, const char* const*) {
     startedWith = api;
     return 0;
   });
-  base_ = startedWith;
-  wrapped_ = *base_;
-  Thunks::install(wrapped_);
+  _base = startedWith;
+  _wrapped = *_base;
+  Thunks::install(_wrapped);
 }
 
 HeadlessBackend::~HeadlessBackend() {
-  headless_.reset();
+  _headless.reset();
   recording = nullptr;
 }
 
-std::int64_t HeadlessBackend::now() const { return headless_->clock().nowMicros(); }
+std::int64_t HeadlessBackend::now() const { return _headless->clock().nowMicros(); }
 
-void HeadlessBackend::runDue() { headless_->pump(); }
+void HeadlessBackend::runDue() { _headless->pump(); }
 
 void HeadlessBackend::advanceTo(std::int64_t micros) {
-  if (micros > now()) headless_->advance(micros - now(), 1000);
-  headless_->pump();
+  if (micros > now()) _headless->advance(micros - now(), 1000);
+  _headless->pump();
 }
 
-bool HeadlessBackend::frameRequested() const { return headless_->engine().frameRequested(); }
+bool HeadlessBackend::frameRequested() const { return _headless->engine().frameRequested(); }
 
 bool HeadlessBackend::drawFrameIfRequested() {
-  const int before = frames_;
-  headless_->engine().drawFrameIfRequested();
-  return frames_ != before;
+  const int before = _frames;
+  _headless->engine().drawFrameIfRequested();
+  return _frames != before;
 }
 
 void HeadlessBackend::drawFrame() {
-  headless_->engine().forceRedraw();
-  headless_->engine().drawFrameIfRequested();
+  _headless->engine().forceRedraw();
+  _headless->engine().drawFrameIfRequested();
 }
 
-void HeadlessBackend::send(const EngineEvent& event) { headless_->inject(event); }
+void HeadlessBackend::send(const EngineEvent& event) { _headless->inject(event); }
 
-void HeadlessBackend::resize(double width, double height) { headless_->resize(width, height, 1); }
+void HeadlessBackend::resize(double width, double height) { _headless->resize(width, height, 1); }
 
 void HeadlessBackend::setDark(bool dark) {
-  headless_->view().dark = dark;
+  _headless->view().dark = dark;
   EngineEvent e{};
   e.type = ENGINE_EVENT_BRIGHTNESS;
-  headless_->inject(e);
+  _headless->inject(e);
 }
 
-const std::string& HeadlessBackend::clipboard() const { return headless_->view().clipboard; }
+const std::string& HeadlessBackend::clipboard() const { return _headless->view().clipboard; }
 
-void HeadlessBackend::refuseClipboard() { headless_->view().refuseClipboard = true; }
+void HeadlessBackend::refuseClipboard() { _headless->view().refuseClipboard = true; }
 
 }  // namespace toolkit::testing

@@ -21,36 +21,36 @@ class HeadlessBackend final : public TestBackend {
   HeadlessBackend(double width, double height);
   ~HeadlessBackend() override;
 
-  const EngineAppApi& api() const override { return wrapped_; }
+  const EngineAppApi& api() const override { return _wrapped; }
   std::int64_t now() const override;
   void runDue() override;
   void advanceTo(std::int64_t micros) override;
   bool frameRequested() const override;
   bool drawFrameIfRequested() override;
   void drawFrame() override;
-  int framesDrawn() const override { return frames_; }
-  const std::vector<CanvasOp>& lastFrame() const override { return ops_; }
+  int framesDrawn() const override { return _frames; }
+  const std::vector<CanvasOp>& lastFrame() const override { return _ops; }
   void send(const EngineEvent& event) override;
   void resize(double width, double height) override;
   void setDark(bool dark) override;
   const std::string& clipboard() const override;
   void refuseClipboard() override;
 
-  engine::HeadlessEngine& headless() { return *headless_; }
+  engine::HeadlessEngine& headless() { return *_headless; }
 
  private:
   struct Thunks;
-  std::unique_ptr<engine::HeadlessEngine> headless_;
-  const EngineAppApi* base_ = nullptr;
-  EngineAppApi wrapped_{};
-  EngineAppCallbacks app_{};
-  std::vector<CanvasOp> ops_;
+  std::unique_ptr<engine::HeadlessEngine> _headless;
+  const EngineAppApi* _base = nullptr;
+  EngineAppApi _wrapped{};
+  EngineAppCallbacks _app{};
+  std::vector<CanvasOp> _ops;
   struct ParagraphText {
     std::string text;
     std::uint32_t argb;
   };
-  std::map<const EngineParagraph*, ParagraphText> texts_;
-  int frames_ = 0;
+  std::map<const EngineParagraph*, ParagraphText> _texts;
+  int _frames = 0;
 };
 
 }  // namespace toolkit::testing

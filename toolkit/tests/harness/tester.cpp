@@ -34,49 +34,49 @@ std::unique_ptr<TestBackend> makeBackend(Size size) {
 }  // namespace
 
 Tester::Tester(ViewPtr root, std::vector<Override> overrides, Size size)
-    : backend_(makeBackend(size)),
-      engine_(std::make_unique<Engine>(backend_->api())),
-      lifetime_(std::make_unique<AppLifetime>(*engine_)) {
-  lifetime_->run(std::move(root), std::move(overrides));
+    : _backend(makeBackend(size)),
+      _engine(std::make_unique<Engine>(_backend->api())),
+      _lifetime(std::make_unique<AppLifetime>(*_engine)) {
+  _lifetime->run(std::move(root), std::move(overrides));
   pump();
 }
 
 Tester::~Tester() {
-  lifetime_.reset();
-  engine_.reset();
+  _lifetime.reset();
+  _engine.reset();
 }
 
 bool Tester::pump() {
-  backend_->runDue();
-  const bool drew = backend_->drawFrameIfRequested();
-  backend_->runDue();
+  _backend->runDue();
+  const bool drew = _backend->drawFrameIfRequested();
+  _backend->runDue();
   return drew;
 }
 
 int Tester::pumpAndSettle(int maxFrames) {
   int frames = 0;
   pump();
-  while (backend_->frameRequested() && frames < maxFrames) {
-    backend_->advanceTo(backend_->now() + kFrameMicros);
-    backend_->drawFrameIfRequested();
+  while (_backend->frameRequested() && frames < maxFrames) {
+    _backend->advanceTo(_backend->now() + kFrameMicros);
+    _backend->drawFrameIfRequested();
     ++frames;
   }
   return frames;
 }
 
 void Tester::advance(std::chrono::milliseconds duration) {
-  const std::int64_t end = backend_->now() + duration.count() * 1000;
+  const std::int64_t end = _backend->now() + duration.count() * 1000;
   pump();
-  while (backend_->now() < end) {
-    backend_->advanceTo(std::min(end, backend_->now() + kFrameMicros));
-    backend_->drawFrameIfRequested();
+  while (_backend->now() < end) {
+    _backend->advanceTo(std::min(end, _backend->now() + kFrameMicros));
+    _backend->drawFrameIfRequested();
   }
   pump();
 }
 
 std::vector<Element*> Tester::findAll(const std::function<bool(const Element&)>& match) const {
   std::vector<Element*> out;
-  if (Element* root = lifetime_->app().root()) collect(*root, match, out);
+  if (Element* root = _lifetime->app().root()) collect(*root, match, out);
   return out;
 }
 
@@ -104,7 +104,7 @@ Element* Tester::findKey(const std::string& key) const {
 
 std::vector<std::string> Tester::paintedTexts() const {
   std::vector<std::string> out;
-  for (const auto& op : backend_->lastFrame()) {
+  for (const auto& op : _backend->lastFrame()) {
     if (op.kind == "text") out.push_back(op.text);
   }
   return out;
@@ -115,22 +115,22 @@ bool Tester::painted(const std::string& text) const {
   return std::find(all.begin(), all.end(), text) != all.end();
 }
 
-void Tester::sendPointer(std::uint32_t type, Point p, int button, float scrollY) {
+void Tester::_sendPointer(std::uint32_t type, Point p, int button, float scrollY) {
   EngineEvent e{};
   e.type = type;
   e.x = p.x;
   e.y = p.y;
   e.button = static_cast<std::uint32_t>(button);
   e.scrollY = scrollY;
-  backend_->send(e);
+  _backend->send(e);
 }
 
-void Tester::sendKey(std::uint32_t type, std::uint32_t key, std::uint32_t modifiers) {
+void Tester::_sendKey(std::uint32_t type, std::uint32_t key, std::uint32_t modifiers) {
   EngineEvent e{};
   e.type = type;
   e.key = key;
   e.modifiers = modifiers;
-  backend_->send(e);
+  _backend->send(e);
   pump();
 }
 
@@ -143,17 +143,17 @@ void Tester::tapAt(Point p, int button) {
 }
 
 void Tester::pointerDown(Point p, int button) {
-  sendPointer(ENGINE_EVENT_POINTER_DOWN, p, button);
+  _sendPointer(ENGINE_EVENT_POINTER_DOWN, p, button);
   pump();
 }
 
 void Tester::pointerMove(Point p) {
-  sendPointer(ENGINE_EVENT_POINTER_MOVE, p);
+  _sendPointer(ENGINE_EVENT_POINTER_MOVE, p);
   pump();
 }
 
 void Tester::pointerUp(Point p, int button) {
-  sendPointer(ENGINE_EVENT_POINTER_UP, p, button);
+  _sendPointer(ENGINE_EVENT_POINTER_UP, p, button);
   pump();
 }
 
@@ -162,26 +162,26 @@ void Tester::hover(Element* element) { hoverAt(element->globalRect().center()); 
 void Tester::hoverAt(Point p) { pointerMove(p); }
 
 void Tester::leave() {
-  sendPointer(ENGINE_EVENT_POINTER_LEAVE, {});
+  _sendPointer(ENGINE_EVENT_POINTER_LEAVE, {});
   pump();
 }
 
 void Tester::scroll(Point at, float dy) {
-  sendPointer(ENGINE_EVENT_POINTER_MOVE, at);
-  sendPointer(ENGINE_EVENT_WHEEL, at, 0, dy);
+  _sendPointer(ENGINE_EVENT_POINTER_MOVE, at);
+  _sendPointer(ENGINE_EVENT_WHEEL, at, 0, dy);
   pump();
 }
 
 void Tester::keyDown(std::uint32_t key, std::uint32_t modifiers) {
-  sendKey(ENGINE_EVENT_KEY_DOWN, key, modifiers);
+  _sendKey(ENGINE_EVENT_KEY_DOWN, key, modifiers);
 }
 
 void Tester::keyRepeat(std::uint32_t key, std::uint32_t modifiers) {
-  sendKey(ENGINE_EVENT_KEY_REPEAT, key, modifiers);
+  _sendKey(ENGINE_EVENT_KEY_REPEAT, key, modifiers);
 }
 
 void Tester::keyUp(std::uint32_t key, std::uint32_t modifiers) {
-  sendKey(ENGINE_EVENT_KEY_UP, key, modifiers);
+  _sendKey(ENGINE_EVENT_KEY_UP, key, modifiers);
 }
 
 void Tester::pressKey(std::uint32_t key, std::uint32_t modifiers) {

@@ -26,9 +26,9 @@ class Tester {
   explicit Tester(ViewPtr root, std::vector<Override> overrides = {}, Size size = {800, 600});
   ~Tester();
 
-  TestBackend& backend() { return *backend_; }
-  App& app() { return lifetime_->app(); }
-  ProviderContainer& container() { return lifetime_->container(); }
+  TestBackend& backend() { return *_backend; }
+  App& app() { return _lifetime->app(); }
+  ProviderContainer& container() { return _lifetime->container(); }
 
   // Runs due tasks and timers, then draws a frame if one was asked for. True when it drew.
   bool pump();
@@ -68,15 +68,15 @@ class Tester {
   // Down and up.
   void pressKey(std::uint32_t key, std::uint32_t modifiers = 0);
 
-  const std::string& clipboard() const { return backend_->clipboard(); }
+  const std::string& clipboard() const { return _backend->clipboard(); }
 
  private:
-  void sendPointer(std::uint32_t type, Point p, int button = 0, float scrollY = 0);
-  void sendKey(std::uint32_t type, std::uint32_t key, std::uint32_t modifiers);
+  void _sendPointer(std::uint32_t type, Point p, int button = 0, float scrollY = 0);
+  void _sendKey(std::uint32_t type, std::uint32_t key, std::uint32_t modifiers);
 
-  std::unique_ptr<TestBackend> backend_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<AppLifetime> lifetime_;
+  std::unique_ptr<TestBackend> _backend;
+  std::unique_ptr<Engine> _engine;
+  std::unique_ptr<AppLifetime> _lifetime;
 };
 
 }  // namespace toolkit::testing

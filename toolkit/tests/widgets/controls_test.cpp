@@ -21,12 +21,12 @@ using testing::Tester;
 // A switch whose value lives in a state, as a screen would hold it.
 class SwitchHost final : public StatefulView {
  public:
-  explicit SwitchHost(bool asRow) : asRow_(asRow) {}
-  bool asRow() const { return asRow_; }
+  explicit SwitchHost(bool asRow) : _asRow(asRow) {}
+  bool asRow() const { return _asRow; }
   std::unique_ptr<StateBase> createState() const override;
 
  private:
-  bool asRow_;
+  bool _asRow;
 };
 
 class SwitchHostState final : public State<SwitchHost> {

@@ -16,19 +16,19 @@ std::string lastError() {
 }  // namespace
 
 NativeLibrary::NativeLibrary(const std::string& name)
-    : name_(name), handle_(dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-  if (!handle_) throw std::runtime_error("cannot load " + name + ": " + lastError());
+    : _name(name), _handle(dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+  if (!_handle) throw std::runtime_error("cannot load " + name + ": " + lastError());
 }
 
 NativeLibrary::~NativeLibrary() {
-  if (handle_) dlclose(handle_);
+  if (_handle) dlclose(_handle);
 }
 
-NativeLibrary::Address NativeLibrary::address(const char* symbol) const {
+NativeLibrary::Address NativeLibrary::_address(const char* symbol) const {
   dlerror();
-  void* found = dlsym(handle_, symbol);
+  void* found = dlsym(_handle, symbol);
   if (!found) {
-    throw std::runtime_error("cannot find " + std::string(symbol) + " in " + name_ + ": " +
+    throw std::runtime_error("cannot find " + std::string(symbol) + " in " + _name + ": " +
                              lastError());
   }
   return reinterpret_cast<Address>(found);

@@ -9,21 +9,21 @@
 namespace korvel::platform {
 
 NativeLibrary::NativeLibrary(const std::string& name)
-    : name_(name), handle_(LoadLibraryW(toWide(name).c_str())) {
-  if (!handle_) {
+    : _name(name), _handle(LoadLibraryW(toWide(name).c_str())) {
+  if (!_handle) {
     throw std::runtime_error("cannot load " + name + " (error " + std::to_string(GetLastError()) +
                              ")");
   }
 }
 
 NativeLibrary::~NativeLibrary() {
-  if (handle_) FreeLibrary(static_cast<HMODULE>(handle_));
+  if (_handle) FreeLibrary(static_cast<HMODULE>(_handle));
 }
 
-NativeLibrary::Address NativeLibrary::address(const char* symbol) const {
-  const FARPROC found = GetProcAddress(static_cast<HMODULE>(handle_), symbol);
+NativeLibrary::Address NativeLibrary::_address(const char* symbol) const {
+  const FARPROC found = GetProcAddress(static_cast<HMODULE>(_handle), symbol);
   if (!found) {
-    throw std::runtime_error("cannot find " + std::string(symbol) + " in " + name_ + " (error " +
+    throw std::runtime_error("cannot find " + std::string(symbol) + " in " + _name + " (error " +
                              std::to_string(GetLastError()) + ")");
   }
   return reinterpret_cast<Address>(found);

@@ -20,6 +20,6 @@ std::variant<std::unique_ptr<AppLibrary>, std::string> AppLibrary::load(
       new AppLibrary(handle, reinterpret_cast<EngineAppEntry>(symbol)));
 }
 
-AppLibrary::~AppLibrary() { dlclose(handle_); }
+AppLibrary::~AppLibrary() { dlclose(_handle); }
 
 }  // namespace engine

@@ -20,6 +20,6 @@ std::variant<std::unique_ptr<AppLibrary>, std::string> AppLibrary::load(
       new AppLibrary(module, reinterpret_cast<EngineAppEntry>(reinterpret_cast<void*>(symbol))));
 }
 
-AppLibrary::~AppLibrary() { FreeLibrary(static_cast<HMODULE>(handle_)); }
+AppLibrary::~AppLibrary() { FreeLibrary(static_cast<HMODULE>(_handle)); }
 
 }  // namespace engine

@@ -17,36 +17,36 @@ bool isGeneric(const std::string& family) {
 
 class FontconfigFontSource final : public FontSource {
  public:
-  FontconfigFontSource() : config_(FcInitLoadConfigAndFonts()) {}
+  FontconfigFontSource() : _config(FcInitLoadConfigAndFonts()) {}
   ~FontconfigFontSource() override {
-    if (config_) FcConfigDestroy(config_);
+    if (_config) FcConfigDestroy(_config);
   }
   FontconfigFontSource(const FontconfigFontSource&) = delete;
   FontconfigFontSource& operator=(const FontconfigFontSource&) = delete;
 
   std::optional<FontFaceInfo> match(const std::string& family, int weight) override {
-    if (!config_) return std::nullopt;
+    if (!_config) return std::nullopt;
     // Our "system-ui" is the desktop's sans-serif.
     std::string name = family == "system-ui" ? "sans-serif" : family;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-    addCommon(pattern, weight);
-    FcConfigSubstitute(config_, pattern, FcMatchPattern);
+    _addCommon(pattern, weight);
+    FcConfigSubstitute(_config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
-    FcPattern* found = FcFontMatch(config_, pattern, &result);
+    FcPattern* found = FcFontMatch(_config, pattern, &result);
     FcPatternDestroy(pattern);
     if (!found) return std::nullopt;
-    std::optional<FontFaceInfo> info = describe(found);
+    std::optional<FontFaceInfo> info = _describe(found);
     // fontconfig always answers with something; a named family must really be that family.
-    if (info && !isGeneric(family) && !hasFamily(found, family)) info.reset();
+    if (info && !isGeneric(family) && !_hasFamily(found, family)) info.reset();
     FcPatternDestroy(found);
     return info;
   }
 
   std::optional<FontFaceInfo> matchCodepoint(char32_t cp, int weight,
                                              const std::string& language) override {
-    if (!config_) return std::nullopt;
+    if (!_config) return std::nullopt;
     FcPattern* pattern = FcPatternCreate();
     FcCharSet* chars = FcCharSetCreate();
     FcCharSetAddChar(chars, cp);
@@ -55,18 +55,18 @@ class FontconfigFontSource final : public FontSource {
     if (!language.empty()) {
       FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language.c_str()));
     }
-    addCommon(pattern, weight);
-    FcConfigSubstitute(config_, pattern, FcMatchPattern);
+    _addCommon(pattern, weight);
+    FcConfigSubstitute(_config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
-    FcFontSet* set = FcFontSort(config_, pattern, FcTrue, nullptr, &result);
+    FcFontSet* set = FcFontSort(_config, pattern, FcTrue, nullptr, &result);
     FcPatternDestroy(pattern);
     std::optional<FontFaceInfo> info;
     for (int i = 0; set && i < set->nfont && !info; ++i) {
       FcCharSet* has = nullptr;
       if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch &&
           FcCharSetHasChar(has, cp)) {
-        info = describe(set->fonts[i]);
+        info = _describe(set->fonts[i]);
       }
     }
     if (set) FcFontSetDestroy(set);
@@ -74,13 +74,13 @@ class FontconfigFontSource final : public FontSource {
   }
 
  private:
-  static void addCommon(FcPattern* pattern, int weight) {
+  static void _addCommon(FcPattern* pattern, int weight) {
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   }
 
-  static bool hasFamily(FcPattern* p, const std::string& family) {
+  static bool _hasFamily(FcPattern* p, const std::string& family) {
     FcChar8* name = nullptr;
     for (int i = 0; FcPatternGetString(p, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
       if (strcasecmp(reinterpret_cast<const char*>(name), family.c_str()) == 0) return true;
@@ -88,7 +88,7 @@ class FontconfigFontSource final : public FontSource {
     return false;
   }
 
-  static std::optional<FontFaceInfo> describe(FcPattern* p) {
+  static std::optional<FontFaceInfo> _describe(FcPattern* p) {
     FcChar8* file = nullptr;
     if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
     FontFaceInfo info;
@@ -108,7 +108,7 @@ class FontconfigFontSource final : public FontSource {
     return info;
   }
 
-  FcConfig* config_;
+  FcConfig* _config;
 };
 
 }  // namespace
