@@ -148,28 +148,28 @@ class PortalProbeTest : public ::testing::Test {
   }
 
   void start() {
-    container = std::make_unique<toolkit::ProviderContainer>(std::vector<toolkit::Override>{
-        korvel::settingsServiceProvider.overrideWithValue(settings),
+    _container = std::make_unique<toolkit::ProviderContainer>(std::vector<toolkit::Override>{
+        korvel::settingsServiceProvider.overrideWithValue(_settings),
     });
-    container->read(pickerProvider);
+    _container->read(pickerProvider);
   }
   void stop() {
-    if (container) container->dispose();
-    container.reset();
+    if (_container) _container->dispose();
+    _container.reset();
   }
   void TearDown() override { stop(); }
 
-  PickerController& controller() { return container->notifier(pickerProvider); }
-  PickerState state() { return container->read(pickerProvider); }
+  PickerController& controller() { return _container->notifier(pickerProvider); }
+  PickerState state() { return _container->read(pickerProvider); }
   wayland::PortalScreenProbe& probe() {
-    return dynamic_cast<wayland::PortalScreenProbe&>(*container->read(screenProbeProvider));
+    return dynamic_cast<wayland::PortalScreenProbe&>(*_container->read(screenProbeProvider));
   }
 
   // Samples as the screen's timer would, until `done` or ten seconds.
   bool sampleUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {
-      posted.run();
+      _posted.run();
       controller().refreshPreview();
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -177,9 +177,9 @@ class PortalProbeTest : public ::testing::Test {
     return false;
   }
 
-  std::shared_ptr<FakeSettings> settings = std::make_shared<FakeSettings>();
-  std::unique_ptr<toolkit::ProviderContainer> container;
-  PostedTasks posted;
+  std::shared_ptr<FakeSettings> _settings = std::make_shared<FakeSettings>();
+  std::unique_ptr<toolkit::ProviderContainer> _container;
+  PostedTasks _posted;
 };
 
 TEST_F(PortalProbeTest, PreviewFollowsThePointerAcrossBothMonitorsAndSpacePicks) {
@@ -238,7 +238,7 @@ TEST_F(PortalProbeTest, TheSecondStartReusesThePermissionWithoutAsking) {
   moveCursor(0, 40, 30);
   start();
   ASSERT_TRUE(sampleUntil([&] { return state().preview() == PickedColor(0x1A, 0x2B, 0x3C); }));
-  const auto tokens = settings->writesOf("screenCast.restoreToken");
+  const auto tokens = _settings->writesOf("screenCast.restoreToken");
   ASSERT_EQ(tokens.size(), 1U);
   stop();
 
@@ -423,7 +423,7 @@ TEST_F(PortalProbeTest, WhereNoPreviewFollowsThePointerSpaceAsksTheDesktopsPicke
     // Neither a cancelled pick nor a missing picker is a failure to show.
     EXPECT_EQ(state().error().value_or(""), errorBefore);
     stop();
-    settings = std::make_shared<FakeSettings>();
+    _settings = std::make_shared<FakeSettings>();
   }
 }
 
@@ -450,7 +450,7 @@ TEST_F(PortalProbeTest, TheDesktopsShortcutPicksAsSpaceDoes) {
       return state().preview() || !state().error().value_or("").empty() ||
              probe().phase() == wayland::PortalScreenProbe::Phase::kRunning;
     }));
-    controller().watchShortcut(posted.loop(), "Pick colour");
+    controller().watchShortcut(_posted.loop(), "Pick colour");
     if (c.bound) {
       ASSERT_TRUE(sampleUntil([&] { return !portal.lines("bind").empty(); }));
       EXPECT_EQ(portal.lines("bind"),
@@ -468,7 +468,7 @@ TEST_F(PortalProbeTest, TheDesktopsShortcutPicksAsSpaceDoes) {
       })) << (state().history().empty() ? "no pick" : state().history().front().hex());
     } else {
       for (int i = 0; i < 20; ++i) {
-        posted.run();
+        _posted.run();
         controller().refreshPreview();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
@@ -477,7 +477,7 @@ TEST_F(PortalProbeTest, TheDesktopsShortcutPicksAsSpaceDoes) {
     }
     EXPECT_EQ(state().error().value_or(""), errorBefore);
     stop();
-    settings = std::make_shared<FakeSettings>();
+    _settings = std::make_shared<FakeSettings>();
   }
 }
 
