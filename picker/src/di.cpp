@@ -41,8 +41,15 @@ void PickerController::refreshPreview() {
     const auto probe = ref().read(screenProbeProvider);
     _probeMade = true;
     const auto position = probe->cursorPos();
-    // No position: the sample did not happen; not even the button state is taken.
-    if (!position) return;
+    // No position: the sample did not happen; not even the button state is taken. Colours the
+    // desktop picked still come in: where there is no position, they are the only picks.
+    if (!position) {
+      if (_takePresses(*probe)) {
+        _pressSinceSample = true;
+        _onPress();
+      }
+      return;
+    }
     const auto color = probe->colorAt(position->x, position->y);
     const bool down = probe->leftButtonDown();
     // Presses the probe read along with this sample happened before it: they are picked as the
@@ -89,6 +96,15 @@ bool PickerController::watchPresses(const ProbeLoop& loop, std::function<void()>
   return _watchingPresses;
 }
 
+void PickerController::watchShortcut(const ProbeLoop& loop, const std::string& description) {
+  if (std::exchange(_watchingShortcut, true)) return;
+  try {
+    ref().read(screenProbeProvider)->watchShortcut(loop, description, [this] { pickPreview(); });
+  } catch (const std::exception&) {
+    // The sampling reports a probe that cannot be made; here it only means no shortcut.
+  }
+}
+
 void PickerController::pickPresses() {
   try {
     // Presses no sample has seen yet: the next sample must not pick them again.
@@ -98,7 +114,10 @@ void PickerController::pickPresses() {
   }
   // A press whose colour could not be read is used up without a pick, as a sample's would be.
   for (const ScreenPress& press : std::exchange(_pendingPresses, {})) {
-    if (press.color) _addToHistory(*press.color);
+    if (!press.color) continue;
+    // No sample shows what the desktop's picker picked: the preview holds it until one does.
+    if (press.byDesktop) setState(state().copyWith({.preview = press.color}));
+    _addToHistory(*press.color);
   }
 }
 
@@ -118,6 +137,13 @@ bool PickerController::_takePresses(ScreenProbe& probe) {
 }
 
 void PickerController::pickPreview() {
+  if (_probeMade) {
+    try {
+      if (ref().read(screenProbeProvider)->pickWithDesktop()) return;
+    } catch (const std::exception&) {
+      // A probe that cannot be made has no picker either; the samples report it.
+    }
+  }
   if (const auto preview = state().preview()) _addToHistory(*preview);
 }
 

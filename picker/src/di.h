@@ -66,7 +66,8 @@ class PickerController final : public toolkit::Notifier<PickerState> {
   // One sample: preview, button state and error; a pick on a press. Never raises: a failure
   // becomes the state's error text.
   void refreshPreview();
-  // Picks the current preview, if there is one.
+  // Picks the current preview, if there is one; where no preview follows the pointer, asks the
+  // desktop's own picker instead, whose colour comes as a press.
   void pickPreview();
   // Empties the history and stores the empty history.
   void clearHistory();
@@ -74,6 +75,9 @@ class PickerController final : public toolkit::Notifier<PickerState> {
   // samples then stand in) or the probe cannot be made. Once is enough. `onPress` is told of new
   // presses and is to call pickPresses(), now or soon; by default it is pickPresses() itself.
   bool watchPresses(const ProbeLoop& loop, std::function<void()> onPress = {});
+  // Registers the desktop's shortcut (where it keeps them) that picks as pickPreview() does,
+  // described to the person by `description`. Once is enough.
+  void watchShortcut(const ProbeLoop& loop, const std::string& description);
   // Picks the presses the probe has seen since the last time.
   void pickPresses();
   // How the desktop's leave to read the screen stands; nothing to say before the first sample.
@@ -96,6 +100,7 @@ class PickerController final : public toolkit::Notifier<PickerState> {
   bool _takePresses(ScreenProbe& probe);
 
   bool _watchingPresses = false;
+  bool _watchingShortcut = false;
   // Whether a sample has made the probe (asking about access must not make it early).
   bool _probeMade = false;
   // Told of new presses; picks them at once unless the screen said otherwise.

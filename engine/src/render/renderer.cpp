@@ -231,12 +231,12 @@ class Replay {
     for (size_t i = 0; i < ops.size(); ++i) {
       if (i < firstVisible) {
         if (std::holds_alternative<op::SaveLayer>(ops[i])) {
-          apply(op::Save{});
+          _apply(op::Save{});
           continue;
         }
         if (!changesState(ops[i])) continue;
       }
-      std::visit([this](const auto& o) { apply(o); }, ops[i]);
+      std::visit([this](const auto& o) { _apply(o); }, ops[i]);
     }
     while (_states.size() > 1) _restore();
   }
@@ -267,7 +267,7 @@ class Replay {
   void _apply(const op::ClipRoundedRect& o) {
     RoundedRect rr = o.rect.normalized();
     if (rr.radii.isZero()) {
-      apply(op::ClipRect{rr.rect});
+      _apply(op::ClipRect{rr.rect});
       return;
     }
     Path path;

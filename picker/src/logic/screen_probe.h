@@ -25,11 +25,15 @@ struct ScreenPoint {
 struct ScreenPress {
   ScreenPoint position;
   std::optional<PickedColor> color;
+  // Picked by the desktop's own picker, where no preview follows the pointer: the preview then
+  // shows it. Such a press has no position.
+  bool byDesktop = false;
 };
 
 // What a probe that reads the screen only with the desktop's leave says about that leave.
 struct ScreenAccess {
-  enum class Problem { kNone, kRefused, kEnded, kUnavailable };
+  // kUnavailable: nothing to ask; kStartFailed: asked, but the desktop could not begin sharing.
+  enum class Problem { kNone, kRefused, kEnded, kUnavailable, kStartFailed };
   Problem problem = Problem::kNone;
   // The pointer is known only while it is over the program's own window.
   bool pointerOnlyOverOwnWindow = false;
@@ -73,6 +77,16 @@ class ScreenProbe {
   // The presses seen since the last call, oldest first. Presses are also collected while the
   // probe answers the other calls, so a sample never sees the button down before its press.
   virtual std::vector<ScreenPress> takePresses() { return {}; }
+
+  // Where no preview follows the pointer but the desktop has a picker of its own: asks it for one
+  // colour, which comes later as a press (takePresses). False where the preview follows the
+  // pointer or the desktop has no picker: the preview itself is the pick then.
+  virtual bool pickWithDesktop() { return false; }
+  // Where the desktop keeps shortcuts of its own: registers one, described to the person by
+  // `description`, that picks from anywhere; `onActivated` runs on the UI thread at each press.
+  // Elsewhere nothing, silently.
+  virtual void watchShortcut(const ProbeLoop& /*loop*/, const std::string& /*description*/,
+                             const std::function<void()>& /*onActivated*/) {}
 
   // Where the desktop must give its leave: how that stands.
   virtual ScreenAccess access() const { return {}; }

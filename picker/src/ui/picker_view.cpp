@@ -49,6 +49,10 @@ class PickerViewState final : public toolkit::State<PickerView> {
       if (!_pressesWatched) {
         _pressesWatched = true;
         picker.watchPresses(_probeLoop(), [this] { _pickPressesSoon(); });
+        // Where the desktop keeps shortcuts, one of its own picks from anywhere, as Space does.
+        const AppStrings& strings = *context().read(appStringsProvider);
+        picker.watchShortcut(_probeLoop(),
+                             std::string(screenAccessStringsFor(strings).pickShortcut));
       }
     });
   }
@@ -135,6 +139,7 @@ class PickerViewState final : public toolkit::State<PickerView> {
       std::string_view reason = more.unavailable;
       if (access.problem == ScreenAccess::Problem::kRefused) reason = more.refused;
       if (access.problem == ScreenAccess::Problem::kEnded) reason = more.ended;
+      if (access.problem == ScreenAccess::Problem::kStartFailed) reason = more.startFailed;
       lines.push_back(toolkit::Gap(0, 4));
       lines.push_back(toolkit::Text(std::string(reason), style));
       lines.push_back(toolkit::Gap(0, 12));

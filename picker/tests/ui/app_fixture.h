@@ -34,6 +34,11 @@ class FakeDesktop final : public ScreenProbe {
     return true;
   }
   std::vector<ScreenPress> takePresses() override { return std::exchange(presses, {}); }
+  void watchShortcut(const ProbeLoop&, const std::string& description,
+                     const std::function<void()>& onActivated) override {
+    shortcutDescription = description;
+    pressShortcut = onActivated;
+  }
   ScreenAccess access() const override { return accessNow; }
   void askAgain() override { ++askedAgain; }
 
@@ -51,6 +56,9 @@ class FakeDesktop final : public ScreenProbe {
   bool seesPresses = true;
   std::function<void()> tellPress;
   std::vector<ScreenPress> presses;
+  // The desktop's shortcut as registered: its description, and its press.
+  std::optional<std::string> shortcutDescription;
+  std::function<void()> pressShortcut;
   // How the desktop's leave to read the screen stands, and how often it was asked again.
   ScreenAccess accessNow;
   int askedAgain = 0;

@@ -104,6 +104,17 @@ TEST_F(PickerViewTest, ASwatchStepRepaintsOnlyTheSwatchAndARestingSampleNothing)
   EXPECT_FALSE(app->tester.backend().frameRequested());
 }
 
+TEST_F(PickerViewTest, TheDesktopsShortcutIsNamedInTheInterfaceLanguageAndPicksAsSpaceDoes) {
+  start({{"locale", "de"}});
+  showColor(kNavy);
+  EXPECT_EQ(app->desktop->shortcutDescription, "Farbe aufnehmen");
+  ASSERT_TRUE(app->desktop->pressShortcut);
+  app->desktop->pressShortcut();
+  app->tester.pump();
+  EXPECT_EQ(app->tester.clipboard(), "#1A2B3C");
+  EXPECT_EQ(app->settings->writesOf("pick.history").back(), R"(["#1A2B3C"])");
+}
+
 TEST_F(PickerViewTest, BeforeTheFirstColourTheCopyButtonAndSpaceDoNothing) {
   app->tester.tap(app->tester.findText("Copy colour"));
   app->tester.pressKey(toolkit::keys::kSpace);
@@ -284,6 +295,7 @@ TEST_F(PickerViewTest, WithoutTheDesktopsLeaveTheNoticeSaysWhyAndAsksAgain) {
       {ScreenAccess::Problem::kRefused, "Screen sharing was refused."},
       {ScreenAccess::Problem::kEnded, "Screen sharing has ended."},
       {ScreenAccess::Problem::kUnavailable, "This desktop does not offer screen sharing."},
+      {ScreenAccess::Problem::kStartFailed, "The desktop could not start screen sharing."},
   };
   for (const auto& c : cases) {
     start();

@@ -3,12 +3,21 @@
 //   --monitor NODE:X:Y:W:H   a monitor it shares (repeatable), a PipeWire node of the producer
 //   --cursor-modes N         the cursor modes it offers (bits: 1 hidden, 2 embedded, 4 metadata)
 //   --refuse N               the person says no to the first N requests
-//   --log FILE               one line per SelectSources: "select cursor_mode=N", and one per
-//                            Start: "start token=T asked=0|1 granted=0|1"
+//   --fail-start other|error the first Start fails on the desktop's side: response 2, or an error
+//   --no-screencast          offers no screen sharing at all
+//   --screenshot-version N   the Screenshot interface's version (0: none; PickColor from 2 on)
+//   --pick R,G,B             what the person picks in PickColor, as fractions (default 0,0,0);
+//                            "cancel" for Escape
+//   --no-shortcuts           offers no global shortcuts
+//   --log FILE               one line per SelectSources: "select cursor_mode=N", one per
+//                            Start: "start token=T asked=0|1 granted=0|1", one per PickColor:
+//                            "pick cancelled=0|1", one per BindShortcuts:
+//                            "bind ID description=TEXT"
 // A request with a token it gave out earlier is granted without asking. OpenPipeWireRemote hands
 // out a new connection to the daemon of $XDG_RUNTIME_DIR that, as a desktop's portal does it, may
 // see only the core and the shared monitors. SIGUSR1 withdraws every session, as a
-// person does in the desktop's sharing indicator. Prints "ready" once it owns its name.
+// person does in the desktop's sharing indicator. SIGUSR2 presses every bound shortcut. Prints
+// "ready" once it owns its name.
 #include <dbus/dbus.h>
 #include <pipewire/pipewire.h>
 #include <poll.h>
@@ -21,12 +30,16 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr const char* kPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kScreenCast = "org.freedesktop.portal.ScreenCast";
+constexpr const char* kScreenshot = "org.freedesktop.portal.Screenshot";
+constexpr const char* kGlobalShortcuts = "org.freedesktop.portal.GlobalShortcuts";
+constexpr dbus_uint32_t kShortcutsVersion = 1;
 
 struct Monitor {
   unsigned node;
@@ -36,6 +49,15 @@ struct Monitor {
 std::vector<Monitor> monitors;
 dbus_uint32_t cursorModes = 7;
 int refusals = 0;
+bool screenCast = true;
+// How the first Start fails: "other", "error", or not at all.
+std::string failStart;
+dbus_uint32_t screenshotVersion = 2;
+bool pickCancelled = false;
+bool globalShortcuts = true;
+// Shortcut sessions, each with the ids bound in it.
+std::vector<std::pair<std::string, std::vector<std::string>>> shortcutSessions;
+double picked[3] = {0, 0, 0};
 FILE* logFile = nullptr;
 std::set<std::string> tokens;
 std::set<std::string> sessions;
@@ -245,12 +267,19 @@ void handle(DBusConnection* bus, DBusMessage* call) {
     dbus_message_get_args(call, nullptr, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &name,
                           DBUS_TYPE_INVALID);
     dbus_uint32_t value = 0;
-    if (std::strcmp(name, "AvailableSourceTypes") == 0) {
+    const bool ofScreenCast = screenCast && std::strcmp(interface, kScreenCast) == 0;
+    if (ofScreenCast && std::strcmp(name, "AvailableSourceTypes") == 0) {
       value = 1;
-    } else if (std::strcmp(name, "AvailableCursorModes") == 0) {
+    } else if (ofScreenCast && std::strcmp(name, "AvailableCursorModes") == 0) {
       value = cursorModes;
-    } else if (std::strcmp(name, "version") == 0) {
+    } else if (ofScreenCast && std::strcmp(name, "version") == 0) {
       value = 4;
+    } else if (globalShortcuts && std::strcmp(interface, kGlobalShortcuts) == 0 &&
+               std::strcmp(name, "version") == 0) {
+      value = kShortcutsVersion;
+    } else if (screenshotVersion > 0 && std::strcmp(interface, kScreenshot) == 0 &&
+               std::strcmp(name, "version") == 0) {
+      value = screenshotVersion;
     } else {
       sendError(bus, call, "org.freedesktop.DBus.Error.InvalidArgs", "No such property");
       return;
@@ -263,6 +292,71 @@ void handle(DBusConnection* bus, DBusMessage* call) {
     dbus_message_iter_close_container(&out, &variant);
     dbus_connection_send(bus, reply, nullptr);
     dbus_message_unref(reply);
+  } else if (screenshotVersion >= 2 &&
+             dbus_message_is_method_call(call, kScreenshot, "PickColor")) {
+    dbus_message_iter_next(&iter);
+    if (logFile) {
+      std::fprintf(logFile, "pick cancelled=%d\n", pickCancelled ? 1 : 0);
+      std::fflush(logFile);
+    }
+    respond(
+        bus, call, option(&iter, "handle_token"), pickCancelled ? 1 : 0,
+        [](DBusMessageIter* dict, void*) {
+          if (pickCancelled) return;
+          DBusMessageIter entry, variant, rgb;
+          const char* key = "color";
+          dbus_message_iter_open_container(dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+          dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+          dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "(ddd)", &variant);
+          dbus_message_iter_open_container(&variant, DBUS_TYPE_STRUCT, nullptr, &rgb);
+          for (double& channel : picked) {
+            dbus_message_iter_append_basic(&rgb, DBUS_TYPE_DOUBLE, &channel);
+          }
+          dbus_message_iter_close_container(&variant, &rgb);
+          dbus_message_iter_close_container(&entry, &variant);
+          dbus_message_iter_close_container(dict, &entry);
+        },
+        nullptr);
+  } else if (globalShortcuts &&
+             dbus_message_is_method_call(call, kGlobalShortcuts, "CreateSession")) {
+    std::string session = std::string(kPath) + "/session/k" + std::to_string(++counter);
+    shortcutSessions.push_back({session, {}});
+    respond(
+        bus, call, option(&iter, "handle_token"), 0,
+        [](DBusMessageIter* dict, void* data) {
+          const char* s = static_cast<std::string*>(data)->c_str();
+          appendVariant(dict, "session_handle", DBUS_TYPE_STRING, "s", &s);
+        },
+        &session);
+  } else if (globalShortcuts &&
+             dbus_message_is_method_call(call, kGlobalShortcuts, "BindShortcuts")) {
+    const char* session = nullptr;
+    dbus_message_iter_get_basic(&iter, &session);
+    dbus_message_iter_next(&iter);
+    std::vector<std::string> ids;
+    DBusMessageIter shortcuts, shortcut;
+    dbus_message_iter_recurse(&iter, &shortcuts);
+    while (dbus_message_iter_get_arg_type(&shortcuts) == DBUS_TYPE_STRUCT) {
+      dbus_message_iter_recurse(&shortcuts, &shortcut);
+      const char* id = nullptr;
+      dbus_message_iter_get_basic(&shortcut, &id);
+      dbus_message_iter_next(&shortcut);
+      ids.push_back(id);
+      if (logFile) {
+        std::fprintf(logFile, "bind %s description=%s\n", id,
+                     option(&shortcut, "description").c_str());
+        std::fflush(logFile);
+      }
+      dbus_message_iter_next(&shortcuts);
+    }
+    for (auto& entry : shortcutSessions) {
+      if (entry.first == session) entry.second = ids;
+    }
+    dbus_message_iter_next(&iter);
+    dbus_message_iter_next(&iter);
+    respond(bus, call, option(&iter, "handle_token"), 0, nullptr, nullptr);
+  } else if (!screenCast && dbus_message_has_interface(call, kScreenCast)) {
+    sendError(bus, call, "org.freedesktop.DBus.Error.UnknownMethod", "No screen sharing");
   } else if (dbus_message_is_method_call(call, kScreenCast, "CreateSession")) {
     const std::string token = option(&iter, "handle_token");
     std::string session = std::string(kPath) + "/session/s" + std::to_string(++counter);
@@ -286,6 +380,13 @@ void handle(DBusConnection* bus, DBusMessage* call) {
     dbus_message_iter_next(&iter);
     dbus_message_iter_next(&iter);
     const std::string token = option(&iter, "handle_token");
+    if (const std::string how = std::exchange(failStart, ""); how == "error") {
+      sendError(bus, call, "org.freedesktop.DBus.Error.Failed", "the compositor failed");
+      return;
+    } else if (how == "other") {
+      respond(bus, call, token, 2, nullptr, nullptr);
+      return;
+    }
     const bool asked = tokens.count(pendingToken) == 0;
     bool granted = true;
     if (asked && refusals > 0) {
@@ -341,6 +442,8 @@ void handle(DBusConnection* bus, DBusMessage* call) {
     close(fd);
   } else if (dbus_message_is_method_call(call, "org.freedesktop.portal.Session", "Close")) {
     sessions.erase(dbus_message_get_path(call));
+    std::erase_if(shortcutSessions,
+                  [&](const auto& entry) { return entry.first == dbus_message_get_path(call); });
     if (!dbus_message_get_no_reply(call)) {
       DBusMessage* reply = dbus_message_new_method_return(call);
       dbus_connection_send(bus, reply, nullptr);
@@ -349,6 +452,27 @@ void handle(DBusConnection* bus, DBusMessage* call) {
   } else if (dbus_message_get_type(call) == DBUS_MESSAGE_TYPE_METHOD_CALL) {
     sendError(bus, call, "org.freedesktop.DBus.Error.UnknownMethod", "Unknown method");
   }
+}
+
+void pressShortcuts(DBusConnection* bus) {
+  for (const auto& [session, ids] : shortcutSessions) {
+    for (const std::string& id : ids) {
+      DBusMessage* signal = dbus_message_new_signal(kPath, kGlobalShortcuts, "Activated");
+      DBusMessageIter iter, dict;
+      dbus_message_iter_init_append(signal, &iter);
+      const char* handle = session.c_str();
+      const char* name = id.c_str();
+      dbus_uint64_t timestamp = 0;
+      dbus_message_iter_append_basic(&iter, DBUS_TYPE_OBJECT_PATH, &handle);
+      dbus_message_iter_append_basic(&iter, DBUS_TYPE_STRING, &name);
+      dbus_message_iter_append_basic(&iter, DBUS_TYPE_UINT64, &timestamp);
+      dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "{sv}", &dict);
+      dbus_message_iter_close_container(&iter, &dict);
+      dbus_connection_send(bus, signal, nullptr);
+      dbus_message_unref(signal);
+    }
+  }
+  dbus_connection_flush(bus);
 }
 
 void withdrawAll(DBusConnection* bus) {
@@ -370,24 +494,42 @@ void withdrawAll(DBusConnection* bus) {
 
 int main(int argc, char** argv) {
   pw_init(&argc, &argv);
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
+    if (flag == "--no-screencast") {
+      screenCast = false;
+      continue;
+    }
+    if (flag == "--no-shortcuts") {
+      globalShortcuts = false;
+      continue;
+    }
+    if (i + 1 == argc) break;
+    ++i;
     if (flag == "--monitor") {
       Monitor m{};
-      if (std::sscanf(argv[i + 1], "%u:%d:%d:%d:%d", &m.node, &m.x, &m.y, &m.w, &m.h) == 5) {
+      if (std::sscanf(argv[i], "%u:%d:%d:%d:%d", &m.node, &m.x, &m.y, &m.w, &m.h) == 5) {
         monitors.push_back(m);
       }
     } else if (flag == "--cursor-modes") {
-      cursorModes = static_cast<dbus_uint32_t>(std::atoi(argv[i + 1]));
+      cursorModes = static_cast<dbus_uint32_t>(std::atoi(argv[i]));
     } else if (flag == "--refuse") {
-      refusals = std::atoi(argv[i + 1]);
+      refusals = std::atoi(argv[i]);
+    } else if (flag == "--fail-start") {
+      failStart = argv[i];
+    } else if (flag == "--screenshot-version") {
+      screenshotVersion = static_cast<dbus_uint32_t>(std::atoi(argv[i]));
+    } else if (flag == "--pick") {
+      pickCancelled = std::strcmp(argv[i], "cancel") == 0;
+      if (!pickCancelled) std::sscanf(argv[i], "%lf,%lf,%lf", &picked[0], &picked[1], &picked[2]);
     } else if (flag == "--log") {
-      logFile = std::fopen(argv[i + 1], "a");
+      logFile = std::fopen(argv[i], "a");
     }
   }
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGUSR1);
+  sigaddset(&signals, SIGUSR2);
   sigaddset(&signals, SIGTERM);
   sigprocmask(SIG_BLOCK, &signals, nullptr);
   const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
@@ -422,7 +564,11 @@ int main(int argc, char** argv) {
       signalfd_siginfo info{};
       if (read(signalFd, &info, sizeof info) == sizeof info) {
         if (info.ssi_signo == SIGTERM) return 0;
-        withdrawAll(bus);
+        if (info.ssi_signo == SIGUSR2) {
+          pressShortcuts(bus);
+        } else {
+          withdrawAll(bus);
+        }
       }
     }
     dbus_connection_read_write(bus, 0);

@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +25,7 @@
 #include "core/tests/fake_settings.h"
 #include "picker/src/di.h"
 #include "picker/src/logic/screen_probe.h"
+#include "picker/src/logic/x11/wayland/desktop_picker.h"
 #include "picker/src/logic/x11/wayland/portal_screen_probe.h"
 #include "toolkit/src/state/provider_container.h"
 
@@ -84,6 +88,7 @@ class Portal {
   Portal& operator=(const Portal&) = delete;
 
   void withdraw() const { kill(pid, SIGUSR1); }
+  void pressShortcut() const { kill(pid, SIGUSR2); }
   // The log's lines that begin with `kind` ("start", "select").
   std::vector<std::string> lines(const std::string& kind) const {
     std::vector<std::string> found;
@@ -104,6 +109,36 @@ void moveCursor(int monitor, int x, int y) {
   fifo << "cursor " << monitor << " " << x << " " << y << "\n";
 }
 
+// Ends the producer's stream of `monitor`, as unplugging it does.
+void endMonitor(int monitor) {
+  std::ofstream fifo(env("DAPPLET_TEST_CURSOR_FIFO"));
+  fifo << "end " << monitor << "\n";
+}
+
+// The program's loop as far as the probe uses it: tasks posted from any thread, run by the
+// test's samples.
+class PostedTasks {
+ public:
+  ProbeLoop loop() {
+    return {{}, {}, [this](std::function<void()> task) {
+              std::lock_guard lock(_mutex);
+              _tasks.push_back(std::move(task));
+            }};
+  }
+  void run() {
+    std::vector<std::function<void()>> tasks;
+    {
+      std::lock_guard lock(_mutex);
+      tasks.swap(_tasks);
+    }
+    for (auto& task : tasks) task();
+  }
+
+ private:
+  std::mutex _mutex;
+  std::vector<std::function<void()>> _tasks;
+};
+
 class PortalProbeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -118,27 +153,28 @@ class PortalProbeTest : public ::testing::Test {
   // `probe`: a probe of the test's own in place of the system's.
   void start(std::shared_ptr<ScreenProbe> probe = nullptr) {
     std::vector<toolkit::Override> overrides{
-        korvel::settingsServiceProvider.overrideWithValue(settings)};
+        korvel::settingsServiceProvider.overrideWithValue(_settings)};
     if (probe) overrides.push_back(screenProbeProvider.overrideWithValue(std::move(probe)));
-    container = std::make_unique<toolkit::ProviderContainer>(std::move(overrides));
-    container->read(pickerProvider);
+    _container = std::make_unique<toolkit::ProviderContainer>(std::move(overrides));
+    _container->read(pickerProvider);
   }
   void stop() {
-    if (container) container->dispose();
-    container.reset();
+    if (_container) _container->dispose();
+    _container.reset();
   }
   void TearDown() override { stop(); }
 
-  PickerController& controller() { return container->notifier(pickerProvider); }
-  PickerState state() { return container->read(pickerProvider); }
+  PickerController& controller() { return _container->notifier(pickerProvider); }
+  PickerState state() { return _container->read(pickerProvider); }
   wayland::PortalScreenProbe& probe() {
-    return dynamic_cast<wayland::PortalScreenProbe&>(*container->read(screenProbeProvider));
+    return dynamic_cast<wayland::PortalScreenProbe&>(*_container->read(screenProbeProvider));
   }
 
   // Samples as the screen's timer would, until `done` or ten seconds.
   bool sampleUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {
+      _posted.run();
       controller().refreshPreview();
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -146,8 +182,9 @@ class PortalProbeTest : public ::testing::Test {
     return false;
   }
 
-  std::shared_ptr<FakeSettings> settings = std::make_shared<FakeSettings>();
-  std::unique_ptr<toolkit::ProviderContainer> container;
+  std::shared_ptr<FakeSettings> _settings = std::make_shared<FakeSettings>();
+  std::unique_ptr<toolkit::ProviderContainer> _container;
+  PostedTasks _posted;
 };
 
 TEST_F(PortalProbeTest, PreviewFollowsThePointerAcrossBothMonitorsAndSpacePicks) {
@@ -206,7 +243,7 @@ TEST_F(PortalProbeTest, TheSecondStartReusesThePermissionWithoutAsking) {
   moveCursor(0, 40, 30);
   start();
   ASSERT_TRUE(sampleUntil([&] { return state().preview() == PickedColor(0x1A, 0x2B, 0x3C); }));
-  const auto tokens = settings->writesOf("screenCast.restoreToken");
+  const auto tokens = _settings->writesOf("screenCast.restoreToken");
   ASSERT_EQ(tokens.size(), 1U);
   stop();
 
@@ -306,6 +343,216 @@ TEST_F(PortalProbeTest, WithoutPointerMetadataThePointerIsLeftOutOfTheFrames) {
   EXPECT_TRUE(
       sampleUntil([&] { return probe().colorAt(70, 10) == PickedColor(0x00, 0xFF, 0x00); }));
   EXPECT_FALSE(state().preview());
+}
+
+// The notice says which way sharing did not come: the desktop has none, or it failed to start
+// it. Asking again works once the desktop manages.
+TEST_F(PortalProbeTest, TheNoticeTellsADesktopWithoutSharingFromOneThatFailedToStartIt) {
+  const struct {
+    std::vector<std::string> portal;
+    ScreenAccess::Problem problem;
+  } cases[] = {
+      {{"--fail-start", "other"}, ScreenAccess::Problem::kStartFailed},
+      {{"--fail-start", "error"}, ScreenAccess::Problem::kStartFailed},
+      {{"--no-screencast"}, ScreenAccess::Problem::kUnavailable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.portal.at(0) + " " + (c.portal.size() > 1 ? c.portal[1] : ""));
+    Portal portal(c.portal);
+    moveCursor(0, 5, 5);
+    start();
+    ASSERT_TRUE(sampleUntil([&] { return !state().error().value_or("").empty(); }));
+    EXPECT_EQ(probe().access().problem, c.problem);
+    EXPECT_FALSE(state().preview());
+    if (c.problem == ScreenAccess::Problem::kStartFailed) {
+      probe().askAgain();
+      EXPECT_TRUE(sampleUntil([&] {
+        return state().preview() == PickedColor(0xC8, 0x64, 0x32) &&
+               state().error().value_or("x").empty();
+      }));
+      EXPECT_EQ(probe().access().problem, ScreenAccess::Problem::kNone);
+    }
+    stop();
+  }
+}
+
+// A monitor unplugged mid-session: its stream ends, the other's goes on. The preview over the
+// remaining monitor keeps following the pointer; over the removed one it holds its last colour.
+TEST_F(PortalProbeTest, AMonitorRemovedMidSessionLeavesTheOtherWorking) {
+  Portal portal({});
+  moveCursor(1, 2, 2);
+  start();
+  ASSERT_TRUE(sampleUntil([&] { return state().preview() == PickedColor(0x00, 0xFF, 0x00); }));
+
+  endMonitor(1);
+  // Long enough for PipeWire to have told the probe.
+  for (int i = 0; i < 25; ++i) {
+    controller().refreshPreview();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(state().preview(), PickedColor(0x00, 0xFF, 0x00));
+  EXPECT_TRUE(state().error().value_or("").empty()) << *state().error();
+  EXPECT_EQ(probe().phase(), wayland::PortalScreenProbe::Phase::kRunning);
+
+  const struct {
+    int monitor, x, y;
+    PickedColor color;
+  } moves[] = {
+      {0, 5, 5, PickedColor(0xC8, 0x64, 0x32)},
+      {0, 40, 30, PickedColor(0x1A, 0x2B, 0x3C)},
+  };
+  for (const auto& m : moves) {
+    moveCursor(m.monitor, m.x, m.y);
+    EXPECT_TRUE(sampleUntil([&] { return state().preview() == m.color; }))
+        << m.x << "," << m.y << ": " << (state().preview() ? state().preview()->hex() : "none")
+        << " " << state().error().value_or("");
+  }
+  EXPECT_TRUE(state().error().value_or("").empty());
+  // Nothing reads over the removed monitor any more.
+  EXPECT_FALSE(probe().colorAt(100, 10));
+}
+
+// Space where no preview follows the pointer: the desktop's own picker picks, and the preview
+// shows its colour. Elsewhere Space picks the preview and the desktop's picker stays shut.
+TEST_F(PortalProbeTest, WhereNoPreviewFollowsThePointerSpaceAsksTheDesktopsPicker) {
+  const PickedColor picked(51, 102, 255);
+  const struct {
+    const char* name;
+    std::vector<std::string> portal;
+    bool live;                            // the frames place the pointer
+    bool desktopAsked;                    // PickColor was called
+    std::optional<PickedColor> expected;  // the head of the history after Space
+  } cases[] = {
+      {"sharing refused", {"--refuse", "1", "--pick", "0.2,0.4,1"}, false, true, picked},
+      {"no sharing offered", {"--no-screencast", "--pick", "0.2,0.4,1"}, false, true, picked},
+      {"no pointer in the frames",
+       {"--cursor-modes", "3", "--pick", "0.2,0.4,1"},
+       false,
+       true,
+       picked},
+      {"the person pressed Escape",
+       {"--refuse", "1", "--pick", "cancel"},
+       false,
+       true,
+       std::nullopt},
+      {"a portal without the picker",
+       {"--refuse", "1", "--screenshot-version", "1"},
+       false,
+       false,
+       std::nullopt},
+      {"a live preview", {"--pick", "0.2,0.4,1"}, true, false, PickedColor(0xC8, 0x64, 0x32)},
+  };
+  // No X display: the pointer over XWayland windows cannot be read here.
+  unsetenv("DISPLAY");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Portal portal(c.portal);
+    moveCursor(0, 5, 5);
+    start();
+    // Settled: the notice shown, or the frames flowing (and placing the pointer where they do).
+    ASSERT_TRUE(sampleUntil([&] {
+      if (c.live) return state().preview().has_value();
+      return !state().error().value_or("").empty() ||
+             (probe().phase() == wayland::PortalScreenProbe::Phase::kRunning &&
+              probe().colorAt(5, 5).has_value());
+    }));
+    const std::string errorBefore = state().error().value_or("");
+
+    controller().pickPreview();
+    if (c.expected) {
+      EXPECT_TRUE(sampleUntil([&] {
+        return !state().history().empty() && state().history().front() == *c.expected;
+      })) << (state().history().empty() ? "no pick" : state().history().front().hex());
+      EXPECT_EQ(state().preview(), c.expected);
+    } else {
+      // Long enough for the stand-in's answer to have come.
+      if (c.desktopAsked) sampleUntil([&] { return portal.lines("pick").size() == 1; });
+      for (int i = 0; i < 10; ++i) {
+        controller().refreshPreview();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      EXPECT_TRUE(state().history().empty());
+      EXPECT_FALSE(state().preview());
+    }
+    EXPECT_EQ(portal.lines("pick").size(), c.desktopAsked ? 1U : 0U);
+    // Neither a cancelled pick nor a missing picker is a failure to show.
+    EXPECT_EQ(state().error().value_or(""), errorBefore);
+    stop();
+    _settings = std::make_shared<FakeSettings>();
+  }
+}
+
+// The desktop's own shortcut picks from anywhere as Space does: the preview where it follows the
+// pointer, else the desktop's picker. A desktop without the shortcuts is no failure.
+TEST_F(PortalProbeTest, TheDesktopsShortcutPicksAsSpaceDoes) {
+  const PickedColor picked(51, 102, 255);
+  const struct {
+    const char* name;
+    std::vector<std::string> portal;
+    bool bound;
+    std::optional<PickedColor> expected;  // the head of the history after the shortcut
+  } cases[] = {
+      {"a live preview", {"--pick", "0.2,0.4,1"}, true, PickedColor(0x00, 0x00, 0xFF)},
+      {"sharing refused", {"--refuse", "1", "--pick", "0.2,0.4,1"}, true, picked},
+      {"no shortcuts", {"--no-shortcuts"}, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Portal portal(c.portal);
+    moveCursor(1, 40, 2);
+    start();
+    ASSERT_TRUE(sampleUntil([&] {
+      return state().preview() || !state().error().value_or("").empty() ||
+             probe().phase() == wayland::PortalScreenProbe::Phase::kRunning;
+    }));
+    controller().watchShortcut(_posted.loop(), "Pick colour");
+    if (c.bound) {
+      ASSERT_TRUE(sampleUntil([&] { return !portal.lines("bind").empty(); }));
+      EXPECT_EQ(portal.lines("bind"),
+                std::vector<std::string>{"bind pick description=Pick colour"});
+    }
+    // Settled where it shows: the preview in, or the notice up.
+    ASSERT_TRUE(
+        sampleUntil([&] { return state().preview() || !state().error().value_or("").empty(); }));
+    const std::string errorBefore = state().error().value_or("");
+
+    portal.pressShortcut();
+    if (c.expected) {
+      EXPECT_TRUE(sampleUntil([&] {
+        return !state().history().empty() && state().history().front() == *c.expected;
+      })) << (state().history().empty() ? "no pick" : state().history().front().hex());
+    } else {
+      for (int i = 0; i < 20; ++i) {
+        _posted.run();
+        controller().refreshPreview();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      EXPECT_TRUE(state().history().empty());
+      EXPECT_TRUE(portal.lines("bind").empty());
+    }
+    EXPECT_EQ(state().error().value_or(""), errorBefore);
+    stop();
+    _settings = std::make_shared<FakeSettings>();
+  }
+}
+
+// The portal's fractions of full intensity, as 8-bit channels: the nearest value, ends held.
+TEST(DesktopPickerColour, FractionsRoundToTheNearestChannelValue) {
+  const struct {
+    double fraction;
+    int channel;
+  } cases[] = {
+      {0.0, 0},   {0.49 / 255, 0},     {0.51 / 255, 1},     {0.2, 51},
+      {0.5, 128}, {254.49 / 255, 254}, {254.51 / 255, 255}, {1.0, 255},
+      {-0.25, 0}, {1.5, 255},          {std::nan(""), 0},
+  };
+  for (const auto& c : cases) {
+    const PickedColor color = wayland::colorFromFractions(c.fraction, 0.0, 1.0);
+    EXPECT_EQ(color.r(), c.channel) << c.fraction;
+    EXPECT_EQ(color, PickedColor(c.channel, 0, 255)) << c.fraction;
+    EXPECT_EQ(wayland::colorFromFractions(0.0, c.fraction, 0.0), PickedColor(0, c.channel, 0));
+    EXPECT_EQ(wayland::colorFromFractions(1.0, 1.0, c.fraction), PickedColor(255, 255, c.channel));
+  }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // tests: one video source per monitor given as WIDTHxHEIGHT:LEFT_RGB:RIGHT_RGB (hex), each frame
 // its left half in the one colour and its right half in the other, with the pointer as cursor
 // metadata. Lines on standard input move the pointer: "cursor N X Y" puts it on monitor N at
-// (X, Y) of its frame, "cursor -1" takes it off every monitor. Prints "node N ID" per monitor
+// (X, Y) of its frame, "cursor -1" takes it off every monitor; "end N" ends monitor N's stream,
+// as when the monitor is unplugged. Prints "node N ID" per monitor
 // once PipeWire has given the stream its node.
 #include <pipewire/pipewire.h>
 #include <spa/buffer/meta.h>
@@ -134,7 +135,9 @@ void fill(Monitor* m) {
 void onProcess(void* data) { fill(static_cast<Monitor*>(data)); }
 
 void onTimer(void*, uint64_t) {
-  for (auto& m : monitors) pw_stream_trigger_process(m->stream);
+  for (auto& m : monitors) {
+    if (m->stream) pw_stream_trigger_process(m->stream);
+  }
 }
 
 void onInput(void*, int fd, uint32_t mask) {
@@ -157,7 +160,14 @@ void onInput(void*, int fd, uint32_t mask) {
     int index = -1;
     int x = 0;
     int y = 0;
-    if (std::sscanf(line.c_str(), "cursor %d %d %d", &index, &x, &y) >= 1) {
+    if (std::sscanf(line.c_str(), "end %d", &index) == 1) {
+      for (auto& m : monitors) {
+        if (m->index != index || !m->stream) continue;
+        spa_hook_remove(&m->listener);
+        pw_stream_destroy(m->stream);
+        m->stream = nullptr;
+      }
+    } else if (std::sscanf(line.c_str(), "cursor %d %d %d", &index, &x, &y) >= 1) {
       cursorMonitor = index;
       cursorX = x;
       cursorY = y;
@@ -221,7 +231,9 @@ int main(int argc, char** argv) {
   retime();
   pw_loop_add_io(loop, 0, SPA_IO_IN | SPA_IO_HUP | SPA_IO_ERR, false, onInput, nullptr);
   pw_main_loop_run(mainLoop);
-  for (auto& m : monitors) pw_stream_destroy(m->stream);
+  for (auto& m : monitors) {
+    if (m->stream) pw_stream_destroy(m->stream);
+  }
   pw_core_disconnect(core);
   pw_context_destroy(context);
   pw_main_loop_destroy(mainLoop);

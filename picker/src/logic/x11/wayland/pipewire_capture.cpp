@@ -104,6 +104,8 @@ struct PipeWireCapture::Impl {
     // streams), so that the monitor that saw it last wins.
     std::optional<spa_point> cursor;
     uint64_t cursorSeen = 0;
+    // The stream stopped (its monitor was unplugged, or it failed): nothing more is read there.
+    bool ended = false;
   };
 
   const korvel::platform::NativeLibrary& library = pipewireLibrary();
@@ -123,6 +125,9 @@ struct PipeWireCapture::Impl {
   static void onCoreError(void* data, uint32_t id, int /*seq*/, int res, const char* message) {
     auto* self = static_cast<Impl*>(data);
     if (id != PW_ID_CORE) return;
+    // An object of ours that the daemon no longer knows went with an unplugged monitor; that
+    // stream's own state says whether it ended.
+    if (res == -ENOENT) return;
     if (!self->failure) {
       self->failure = res == -EPIPE ? std::string("the PipeWire daemon went away")
                                     : std::string("PipeWire: ") + (message ? message : "error");
@@ -132,12 +137,22 @@ struct PipeWireCapture::Impl {
   static void onStateChanged(void* data, pw_stream_state /*old*/, pw_stream_state state,
                              const char* error) {
     auto* s = static_cast<Stream*>(data);
-    if (s->owner->failure) return;
+    if (s->owner->failure || s->ended) return;
+    std::string why;
     if (state == PW_STREAM_STATE_ERROR) {
-      s->owner->failure = std::string("a screen stream failed: ") + (error ? error : "error");
+      why = std::string("a screen stream failed: ") + (error ? error : "error");
     } else if (state == PW_STREAM_STATE_UNCONNECTED) {
-      s->owner->failure = "PipeWire stopped the screen stream";
+      why = "PipeWire stopped the screen stream";
+    } else {
+      return;
     }
+    s->ended = true;
+    s->cursor.reset();
+    // One monitor unplugged ends its stream alone: the others go on.
+    for (const auto& other : s->owner->streams) {
+      if (!other->ended) return;
+    }
+    s->owner->failure = why;
   }
 
   static void onParamChanged(void* data, uint32_t id, const spa_pod* param) {
@@ -376,7 +391,9 @@ std::optional<ScreenPoint> PipeWireCapture::cursor() const {
   std::optional<ScreenPoint> at;
   uint64_t newest = 0;
   for (const auto& s : d.streams) {
-    if (!s->cursor || s->cursorSeen < newest || s->width <= 0 || s->height <= 0) continue;
+    if (s->ended || !s->cursor || s->cursorSeen < newest || s->width <= 0 || s->height <= 0) {
+      continue;
+    }
     newest = s->cursorSeen;
     // Frame pixels to the desktop's logical ones: a scaled monitor sends more pixels than its
     // logical size.
@@ -401,7 +418,7 @@ std::optional<PickedColor> PipeWireCapture::pixel(int x, int y) const {
     if (x < m.position.x || y < m.position.y || x >= m.position.x + w || y >= m.position.y + h) {
       continue;
     }
-    if (!s->frame || s->width <= 0 || s->height <= 0 || w <= 0 || h <= 0) break;
+    if (s->ended || !s->frame || s->width <= 0 || s->height <= 0 || w <= 0 || h <= 0) break;
     const int fx = (x - m.position.x) * s->width / w;
     const int fy = (y - m.position.y) * s->height / h;
     const spa_data& plane = s->frame->buffer->datas[0];

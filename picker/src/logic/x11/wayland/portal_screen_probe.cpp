@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "picker/src/logic/x11/wayland/desktop_picker.h"
+#include "picker/src/logic/x11/wayland/desktop_shortcut.h"
 #include "picker/src/logic/x11/wayland/portal_session.h"
 
 namespace dapplet::wayland {
@@ -69,11 +71,21 @@ void PortalScreenProbe::_run(const std::string& token) {
   PortalSession session(_stopFd);
   ScreenCastGrant grant = session.start(token);
   if (grant.outcome == ScreenCastGrant::Outcome::kStopped) return;
+  {
+    std::lock_guard lock(_mutex);
+    _desktopPicker = grant.desktopPicker;
+  }
   if (grant.outcome != ScreenCastGrant::Outcome::kGranted) {
     std::lock_guard lock(_mutex);
     const bool refused = grant.outcome == ScreenCastGrant::Outcome::kRefused;
     _phase = refused ? Phase::kRefused : Phase::kFailed;
-    _problem = refused ? ScreenAccess::Problem::kRefused : ScreenAccess::Problem::kUnavailable;
+    if (refused) {
+      _problem = ScreenAccess::Problem::kRefused;
+    } else if (grant.outcome == ScreenCastGrant::Outcome::kStartFailed) {
+      _problem = ScreenAccess::Problem::kStartFailed;
+    } else {
+      _problem = ScreenAccess::Problem::kUnavailable;
+    }
     _reason = grant.reason;
     // A token the person has said no to is not offered again.
     if (grant.outcome == ScreenCastGrant::Outcome::kRefused && !token.empty()) {
@@ -87,7 +99,7 @@ void PortalScreenProbe::_run(const std::string& token) {
   } catch (const std::exception& e) {
     std::lock_guard lock(_mutex);
     _phase = Phase::kFailed;
-    _problem = ScreenAccess::Problem::kUnavailable;
+    _problem = ScreenAccess::Problem::kStartFailed;
     _reason = e.what();
     return;
   }
@@ -190,7 +202,115 @@ bool PortalScreenProbe::cursorFromFrames() const {
   return _cursorMetadata;
 }
 
+bool PortalScreenProbe::watchPresses(const ProbeLoop& loop, std::function<void()> onPress) {
+  _loop = loop;
+  _onPress = std::move(onPress);
+  return false;
+}
+
+std::vector<ScreenPress> PortalScreenProbe::takePresses() {
+  std::lock_guard lock(_mutex);
+  return std::exchange(_desktopPicks, {});
+}
+
+bool PortalScreenProbe::_previewFollowsPointer() {
+  {
+    std::lock_guard lock(_mutex);
+    if (_phase == Phase::kRunning && _capture && _cursorMetadata) return true;
+  }
+  // Over an XWayland window the pointer is known, and its pixel comes from the frames or, without
+  // them, from that window.
+  return _options.pointer && _options.pointer->cursorPos();
+}
+
+bool PortalScreenProbe::pickWithDesktop() {
+  if (_previewFollowsPointer()) return false;
+  {
+    std::lock_guard lock(_mutex);
+    // While the desktop asks the person to share the screen, its picker would be a second
+    // dialog over the first.
+    if (_phase == Phase::kIdle || _phase == Phase::kAsking) return false;
+    if (_desktopPicker == false) return false;
+    // The desktop's picker is open: this press is for it.
+    if (_desktopPicking) return true;
+    _desktopPicking = true;
+  }
+  _stopDesktopPick();
+  _pickStopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (_pickStopFd < 0) {
+    std::lock_guard lock(_mutex);
+    _desktopPicking = false;
+    return false;
+  }
+  std::function<void()> tell;
+  if (_loop.post && _onPress) {
+    tell = [post = _loop.post, onPress = _onPress, alive = std::weak_ptr<bool>(_alive)] {
+      post([onPress, alive] {
+        if (alive.lock()) onPress();
+      });
+    };
+  }
+  _pickWorker = std::thread([this, tell = std::move(tell)] {
+    const DesktopPick pick = pickColorWithDesktop(_pickStopFd);
+    {
+      std::lock_guard lock(_mutex);
+      _desktopPicking = false;
+      if (pick.outcome == DesktopPick::Outcome::kPicked) {
+        _desktopPicks.push_back({.position = {}, .color = pick.color, .byDesktop = true});
+      } else if (pick.outcome == DesktopPick::Outcome::kUnavailable) {
+        _desktopPicker = false;
+      }
+    }
+    if (pick.outcome == DesktopPick::Outcome::kPicked && tell) tell();
+  });
+  return true;
+}
+
+void PortalScreenProbe::_stopDesktopPick() {
+  if (_pickWorker.joinable()) {
+    const uint64_t one = 1;
+    [[maybe_unused]] const auto written = write(_pickStopFd, &one, sizeof one);
+    _pickWorker.join();
+  }
+  if (_pickStopFd >= 0) close(_pickStopFd);
+  _pickStopFd = -1;
+}
+
+void PortalScreenProbe::watchShortcut(const ProbeLoop& loop, const std::string& description,
+                                      const std::function<void()>& onActivated) {
+  _stopShortcut();
+  if (!loop.post || !onActivated) return;
+  _shortcutStopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (_shortcutStopFd < 0) return;
+  auto tell = [post = loop.post, onActivated, alive = std::weak_ptr<bool>(_alive)] {
+    post([onActivated, alive] {
+      if (alive.lock()) onActivated();
+    });
+  };
+  _shortcutWorker = std::thread([stopFd = _shortcutStopFd, description, tell = std::move(tell)] {
+    // A desktop without the shortcuts, or a person who turned it down, leaves Space alone.
+    runPickShortcut(stopFd, description, tell);
+  });
+}
+
+void PortalScreenProbe::_stopShortcut() {
+  if (_shortcutWorker.joinable()) {
+    const uint64_t one = 1;
+    [[maybe_unused]] const auto written = write(_shortcutStopFd, &one, sizeof one);
+    _shortcutWorker.join();
+  }
+  if (_shortcutStopFd >= 0) close(_shortcutStopFd);
+  _shortcutStopFd = -1;
+}
+
 void PortalScreenProbe::dispose() {
+  _alive = std::make_shared<bool>(true);
+  _stopShortcut();
+  _stopDesktopPick();
+  {
+    std::lock_guard lock(_mutex);
+    _desktopPicking = false;
+  }
   _stop();
   std::lock_guard lock(_mutex);
   _phase = Phase::kIdle;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "picker/src/logic/screen_probe.h"
 #include "picker/src/logic/x11/wayland/pipewire_capture.h"
@@ -23,7 +24,9 @@ bool isWaylandSession();
 // the pointer is known only while it is over one of the XWayland windows (`pointer`, the X11
 // probe), and elsewhere the preview keeps its last colour. Where no frames come (not yet, or
 // refused, or a portal that cannot deliver them), the pixel is read from the XWayland window
-// under the pointer. Presses anywhere cannot be seen.
+// under the pointer. Presses anywhere cannot be seen. Where no preview follows the pointer (no
+// frames and the pointer away from our windows, or frames without it and the pointer away from
+// our windows), a pick asks the desktop's own picker for one colour instead.
 //
 // The portal is asked on a worker thread, since the person may take their time; until the
 // frames flow, samples read nothing. A refusal or a lost session raises from cursorPos(), which
@@ -49,6 +52,14 @@ class PortalScreenProbe final : public SystemScreenProbe {
   std::optional<PickedColor> colorAt(int x, int y) override;
   // Never known on Wayland: picks come from Space.
   bool leftButtonDown() override { return false; }
+  // Presses elsewhere stay unseen (false), but the colours of the desktop's picker are told of
+  // through `loop` as they come.
+  bool watchPresses(const ProbeLoop& loop, std::function<void()> onPress) override;
+  std::vector<ScreenPress> takePresses() override;
+  bool pickWithDesktop() override;
+  // Through the desktop's global shortcuts, where its portal has them.
+  void watchShortcut(const ProbeLoop& loop, const std::string& description,
+                     const std::function<void()>& onActivated) override;
   void dispose() override;
 
   ScreenAccess access() const override;
@@ -67,6 +78,10 @@ class PortalScreenProbe final : public SystemScreenProbe {
   void _run(const std::string& token);
   // Takes in a token the worker left and starts the first request; raises a new failure once.
   void _check();
+  // Whether a sample now reads the pixel under the pointer.
+  bool _previewFollowsPointer();
+  void _stopDesktopPick();
+  void _stopShortcut();
 
   Options _options;
   mutable std::mutex _mutex;
@@ -79,6 +94,20 @@ class PortalScreenProbe final : public SystemScreenProbe {
   bool _failureReported = false;  // UI thread only
   int _stopFd = -1;
   std::thread _worker;
+
+  // The desktop's picker: whether there is one (nothing: not known yet), the colours it picked
+  // and not yet taken, and its worker, one pick at a time.
+  std::optional<bool> _desktopPicker;
+  bool _desktopPicking = false;
+  std::vector<ScreenPress> _desktopPicks;
+  ProbeLoop _loop;                                              // UI thread only
+  std::function<void()> _onPress;                               // UI thread only
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // UI thread only
+  int _pickStopFd = -1;
+  std::thread _pickWorker;
+  // The shortcut's session with the desktop, on a worker of its own for as long as the probe.
+  int _shortcutStopFd = -1;
+  std::thread _shortcutWorker;
 };
 
 }  // namespace dapplet::wayland

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "picker/src/logic/screen_probe.h"
 
-struct DBusConnection;
-
 namespace dapplet::wayland {
+
+namespace portal {
+class Connection;
+}  // namespace portal
 
 // One monitor that the desktop shares: its PipeWire node and where it lies on the desktop, in
 // the desktop's logical pixels.
@@ -22,7 +25,9 @@ struct SharedMonitor {
 
 // What asking the desktop for its monitors came to.
 struct ScreenCastGrant {
-  enum class Outcome { kGranted, kRefused, kFailed, kStopped };
+  // kFailed: the desktop has no screen sharing to ask for; kStartFailed: it has, but asking for
+  // it went wrong on the desktop's side.
+  enum class Outcome { kGranted, kRefused, kFailed, kStartFailed, kStopped };
   Outcome outcome = Outcome::kFailed;
   // Why it was not granted, for the failure notice.
   std::string reason;
@@ -34,6 +39,9 @@ struct ScreenCastGrant {
   std::string restoreToken;
   // Whether the frames carry the pointer as metadata (else the pointer is not in them at all).
   bool cursorMetadata = false;
+  // Whether the desktop has a picker of its own for one colour at a time (known whatever the
+  // outcome, once the portal answered).
+  bool desktopPicker = false;
 };
 
 // A ScreenCast session of the desktop portal on a private session-bus connection. Blocking:
@@ -54,15 +62,8 @@ class PortalSession {
   std::optional<std::string> watch();
 
  private:
-  // Waits until the bus has input; false when stopped or the bus cannot be waited on.
-  bool _waitForInput();
-  std::string _requestPath(const std::string& token) const;
-
-  int _stopFd;
-  DBusConnection* _bus = nullptr;
+  std::unique_ptr<portal::Connection> _connection;
   std::string _session;
-  std::string _portalOwner;
-  unsigned _tokens = 0;
 };
 
 }  // namespace dapplet::wayland
