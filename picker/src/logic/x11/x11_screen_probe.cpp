@@ -203,13 +203,15 @@ std::optional<PickedColor> X11ScreenProbe::colorAt(int x, int y) {
 
 std::optional<PickedColor> X11ScreenProbe::_readPixel(unsigned long drawable, int x, int y) {
   Display* display = _display;
-  if (_pixel && _pixel->image) {
+  // The shared image has the screen's depth, which the root window has; a window may have another
+  // (32 bits with alpha), and some servers fill the shared image from it without complaint, in
+  // the wrong format. Windows are read the plain way, in their own format.
+  if (_pixels == Pixels::kFromRoot && _pixel && _pixel->image) {
     if (_pixel->getImage(display, drawable, _pixel->image, x, y, AllPlanes)) {
       return colorOf(_pixel->image);
     }
-    // The shared image has the screen's depth: a window of another depth is read the plain way.
-    // The root window has the screen's depth, so there a failure means a point off the screen.
-    if (_pixels == Pixels::kFromRoot) return std::nullopt;
+    // A failure on the root window means a point off the screen.
+    return std::nullopt;
   }
   XImage* image = _functions->getImage(display, drawable, x, y, 1, 1, AllPlanes, ZPixmap);
   if (!image) return std::nullopt;
