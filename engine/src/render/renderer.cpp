@@ -140,7 +140,7 @@ class Cover {
     std::optional<size_t> last;
     const auto& ops = list.ops();
     for (size_t i = 0; i < ops.size(); ++i) {
-      if (std::visit([this](const auto& o) { return covers(o); }, ops[i])) last = i;
+      if (std::visit([this](const auto& o) { return _covers(o); }, ops[i])) last = i;
     }
     return last;
   }
@@ -154,42 +154,42 @@ class Cover {
   };
   CoverState& _state() { return _states.back(); }
 
-  bool covers(const op::Save&) {
+  bool _covers(const op::Save&) {
     _states.push_back(_state());
     return false;
   }
-  bool covers(const op::SaveLayer&) {
+  bool _covers(const op::SaveLayer&) {
     _states.push_back(_state());
     ++_state().layers;
     return false;
   }
-  bool covers(const op::Restore&) {
+  bool _covers(const op::Restore&) {
     if (_states.size() > 1) _states.pop_back();
     return false;
   }
-  bool covers(const op::Translate& o) {
+  bool _covers(const op::Translate& o) {
     _state().transform = _state().transform.translated(o.dx, o.dy);
     return false;
   }
-  bool covers(const op::Scale& o) {
+  bool _covers(const op::Scale& o) {
     _state().transform = _state().transform.scaled(o.sx, o.sy);
     return false;
   }
-  bool covers(const op::ClipRect& o) {
+  bool _covers(const op::ClipRect& o) {
     Rect d = _state().transform.map(o.rect);
     if (!(d.right >= d.left && d.bottom >= d.top)) d = {};
     _state().clip = _state().clip.intersected(clampToLimit(d).rounded());
     return false;
   }
-  bool covers(const op::ClipRoundedRect&) {
+  bool _covers(const op::ClipRoundedRect&) {
     _state().masked = true;
     return false;
   }
   // Shapes the replay leaves out (an empty or inverted rectangle) cover nothing either.
-  bool covers(const op::FillRect& o) {
+  bool _covers(const op::FillRect& o) {
     return !o.rect.isEmpty() && _opaqueHere(o.paint) && _coversClip(_state().transform.map(o.rect));
   }
-  bool covers(const op::FillRoundedRect& o) {
+  bool _covers(const op::FillRoundedRect& o) {
     if (o.rect.rect.isEmpty() || !_opaqueHere(o.paint)) return false;
     const RoundedRect rr = o.rect.normalized();
     const CornerRadii& c = rr.radii;
@@ -200,7 +200,7 @@ class Cover {
            _coversClip(_state().transform.map(Rect{b.left + r, b.top, b.right - r, b.bottom}));
   }
   template <typename Op>
-  bool covers(const Op&) {
+  bool _covers(const Op&) {
     return false;
   }
 
