@@ -325,8 +325,9 @@ TEST_F(PickerViewTest, OnAWaylandDesktopTheHintSaysWhatWorksThere) {
   EXPECT_TRUE(app->tester.painted("Press Space to pick the colour under the cursor."));
   EXPECT_FALSE(
       app->tester.painted("Press Space — or left-click anywhere on the screen — to pick."));
-  EXPECT_TRUE(
-      app->tester.painted("On this desktop the colour follows the cursor only over this window."));
+  EXPECT_TRUE(app->tester.painted(
+      "On this desktop the colour follows the cursor only over this window and other X11 "
+      "windows."));
   unsetenv("WAYLAND_DISPLAY");
 }
 #endif
