@@ -15,6 +15,21 @@
 
 namespace dapplet::wayland {
 
+namespace {
+
+// Wakes a worker through its stop descriptor, waits for it, and closes the descriptor.
+void stopWorker(std::thread& worker, int& stopFd) {
+  if (worker.joinable()) {
+    const uint64_t one = 1;
+    [[maybe_unused]] const auto written = write(stopFd, &one, sizeof one);
+    worker.join();
+  }
+  if (stopFd >= 0) close(stopFd);
+  stopFd = -1;
+}
+
+}  // namespace
+
 bool isWaylandSession() {
   const char* display = std::getenv("WAYLAND_DISPLAY");
   if (display && *display) return true;
@@ -51,13 +66,7 @@ void PortalScreenProbe::_start() {
 }
 
 void PortalScreenProbe::_stop() {
-  if (_worker.joinable()) {
-    const uint64_t one = 1;
-    [[maybe_unused]] const auto written = write(_stopFd, &one, sizeof one);
-    _worker.join();
-  }
-  if (_stopFd >= 0) close(_stopFd);
-  _stopFd = -1;
+  stopWorker(_worker, _stopFd);
   std::shared_ptr<PipeWireCapture> capture;
   {
     std::lock_guard lock(_mutex);
@@ -266,15 +275,7 @@ bool PortalScreenProbe::pickWithDesktop() {
   return true;
 }
 
-void PortalScreenProbe::_stopDesktopPick() {
-  if (_pickWorker.joinable()) {
-    const uint64_t one = 1;
-    [[maybe_unused]] const auto written = write(_pickStopFd, &one, sizeof one);
-    _pickWorker.join();
-  }
-  if (_pickStopFd >= 0) close(_pickStopFd);
-  _pickStopFd = -1;
-}
+void PortalScreenProbe::_stopDesktopPick() { stopWorker(_pickWorker, _pickStopFd); }
 
 void PortalScreenProbe::watchShortcut(const ProbeLoop& loop, const std::string& description,
                                       const std::function<void()>& onActivated) {
@@ -293,15 +294,7 @@ void PortalScreenProbe::watchShortcut(const ProbeLoop& loop, const std::string& 
   });
 }
 
-void PortalScreenProbe::_stopShortcut() {
-  if (_shortcutWorker.joinable()) {
-    const uint64_t one = 1;
-    [[maybe_unused]] const auto written = write(_shortcutStopFd, &one, sizeof one);
-    _shortcutWorker.join();
-  }
-  if (_shortcutStopFd >= 0) close(_shortcutStopFd);
-  _shortcutStopFd = -1;
-}
+void PortalScreenProbe::_stopShortcut() { stopWorker(_shortcutWorker, _shortcutStopFd); }
 
 void PortalScreenProbe::dispose() {
   _alive = std::make_shared<bool>(true);
