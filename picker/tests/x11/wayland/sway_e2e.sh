@@ -16,19 +16,7 @@ user=${3:-dapuser}
 rest_seconds=${DAPPLET_REST_SECONDS:-15}
 move_seconds=${DAPPLET_MOVE_SECONDS:-0}
 
-passed=0
-failed=0
-check() {  # description, then the command that must succeed
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-    passed=$((passed + 1))
-  else
-    echo "FAILED: $what"
-    failed=$((failed + 1))
-  fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../../../scripts/lib/checks.sh"
 
 # As root: the desktop runs as an unprivileged user, made here if missing. Otherwise as ourselves.
 as_user=()
