@@ -60,11 +60,7 @@ DesktopPick pickColorWithDesktop(int stopFd) {
   const auto outcome = connection.request(
       kScreenshot, "PickColor",
       [](DBusMessageIter* iter, const std::string& token) {
-        const char* parent = "";
-        dbus_message_iter_append_basic(iter, DBUS_TYPE_STRING, &parent);
-        portal::Options options(iter);
-        options.add("handle_token", token);
-        options.close();
+        portal::appendNoParentAndToken(iter, token);
       },
       &response, &reason);
   if (outcome == portal::Connection::Outcome::kStopped) {

@@ -98,11 +98,7 @@ std::optional<std::string> runPickShortcut(int stopFd, const std::string& descri
         properties.close();
         dbus_message_iter_close_container(&shortcuts, &shortcut);
         dbus_message_iter_close_container(iter, &shortcuts);
-        const char* parent = "";
-        dbus_message_iter_append_basic(iter, DBUS_TYPE_STRING, &parent);
-        portal::Options options(iter);
-        options.add("handle_token", token);
-        options.close();
+        portal::appendNoParentAndToken(iter, token);
       },
       &response, &reason);
   if (outcome == portal::Connection::Outcome::kStopped) return std::nullopt;

@@ -9,6 +9,14 @@
 
 namespace dapplet::wayland::portal {
 
+void appendNoParentAndToken(DBusMessageIter* iter, const std::string& token) {
+  const char* parent = "";
+  dbus_message_iter_append_basic(iter, DBUS_TYPE_STRING, &parent);
+  Options options(iter);
+  options.add("handle_token", token);
+  options.close();
+}
+
 void unwrap(DBusMessageIter* iter) {
   while (dbus_message_iter_get_arg_type(iter) == DBUS_TYPE_VARIANT) {
     DBusMessageIter inner;

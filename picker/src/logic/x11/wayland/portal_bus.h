@@ -69,6 +69,10 @@ class Options {
   DBusMessageIter _array{};
 };
 
+// The closing arguments of a request made from no window of the desktop's own: an empty parent
+// window and options that hold only the request's handle token.
+void appendNoParentAndToken(DBusMessageIter* iter, const std::string& token);
+
 // Steps into variants until a value of another type.
 void unwrap(DBusMessageIter* iter);
 

@@ -187,12 +187,8 @@ ScreenCastGrant PortalSession::start(const std::string& restoreToken) {
 
   outcome = request("Start", [&](DBusMessageIter* iter, const std::string& token) {
     const char* session = _session.c_str();
-    const char* parent = "";
     dbus_message_iter_append_basic(iter, DBUS_TYPE_OBJECT_PATH, &session);
-    dbus_message_iter_append_basic(iter, DBUS_TYPE_STRING, &parent);
-    portal::Options options(iter);
-    options.add("handle_token", token);
-    options.close();
+    portal::appendNoParentAndToken(iter, token);
   });
   if (outcome != ScreenCastGrant::Outcome::kGranted) return fail(outcome, reason);
   if (auto ended = answered([&](const std::string& key, DBusMessageIter* value) {
