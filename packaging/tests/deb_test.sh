@@ -91,7 +91,7 @@ declare -A licence_of=(
   [libfreetype.so.6]=FreeType [libharfbuzz.so.0]=HarfBuzz [libfontconfig.so.1]=fontconfig
   [libX11.so.6]=libX11 [libXext.so.6]=libXext [libXrandr.so.2]=libXrandr
   [libdbus-1.so.3]=D-Bus [libxkbcommon.so.0]=libxkbcommon [libpng16.so.16]=libpng [libz.so.1]=zlib
-  [libXi.so.6]=libXi
+  [libXi.so.6]=libXi [libxcb.so.1]=libxcb
 )
 # What the sources open by name at run time, tests aside.
 opened_libraries() {

@@ -173,7 +173,7 @@ TEST(LicencesTest, EveryLinkedLibraryIsListedWithItsLicenceText) {
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
   }
 #ifndef _WIN32
-  for (const char* expected : {"fontconfig", "libX11", "libXext", "libXi", "libXrandr"}) {
+  for (const char* expected : {"fontconfig", "libX11", "libXext", "libXi", "libXrandr", "libxcb"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
   }
 #endif

@@ -130,23 +130,69 @@ TEST_F(X11ScreenProbeTest, ReadsThePointerThePixelUnderItAndTheLeftButton) {
   run("xdotool mouseup 3");
 }
 
-TEST_F(X11ScreenProbeTest, ASampleAsksTheServerTwiceForThePointerWithItsButtonsAndThePixel) {
+// A sample as the controller takes it (position, pixel, button), and what it cost.
+struct Sample {
+  std::optional<ScreenPoint> position;
+  std::optional<PickedColor> color;
+  bool down = false;
+  std::uint64_t requests = 0;
+  std::uint64_t roundTrips = 0;
+};
+
+Sample sample(X11ScreenProbe& probe) {
+  Sample s;
+  const auto requests = probe.requestsMade();
+  const auto roundTrips = probe.roundTrips();
+  s.position = probe.cursorPos();
+  if (s.position) s.color = probe.colorAt(s.position->x, s.position->y);
+  s.down = probe.leftButtonDown();
+  s.requests = probe.requestsMade() - requests;
+  s.roundTrips = probe.roundTrips() - roundTrips;
+  return s;
+}
+
+TEST_F(X11ScreenProbeTest, ASampleOfARestingPointerIsOneRoundTripAndAMovedOneTwo) {
   paint(100, 100, 200, 150, teal);
+  paint(400, 100, 200, 150, orange);
   X11ScreenProbe probe;
   ASSERT_TRUE(run("xdotool mousemove 150 160"));
   ASSERT_TRUE(pointerAt(probe, 150, 160));
+  sample(probe);  // the first pixel read at this place
+
   for (const bool held : {false, true, false}) {
     SCOPED_TRACE(held);
     ASSERT_TRUE(run(held ? "xdotool mousedown 1" : "xdotool mouseup 1"));
     ASSERT_TRUE(eventually([&] { return probe.leftButtonDown() == held; }));
-    // A sample as the controller takes it: position, pixel, button.
-    const auto before = probe.requestsMade();
-    const auto position = probe.cursorPos();
-    ASSERT_EQ(position, (ScreenPoint{150, 160}));
-    EXPECT_EQ(probe.colorAt(position->x, position->y), teal);
-    EXPECT_EQ(probe.leftButtonDown(), held);
-    EXPECT_EQ(probe.requestsMade() - before, 2u);
+    sample(probe);
+    const Sample resting = sample(probe);
+    EXPECT_EQ(resting.position, (ScreenPoint{150, 160}));
+    EXPECT_EQ(resting.color, teal);
+    EXPECT_EQ(resting.down, held);
+    EXPECT_EQ(resting.requests, 2u) << "the pointer, and the pixel where the last one was read";
+    EXPECT_EQ(resting.roundTrips, 1u);
   }
+
+  // The screen changes under the resting pointer: the pixel read along is the new one.
+  paint(140, 150, 20, 20, orange);
+  const Sample changed = sample(probe);
+  EXPECT_EQ(changed.color, orange);
+  EXPECT_EQ(changed.roundTrips, 1u);
+
+  // Moved: the pixel read along is of the old place, and a second read takes the new one.
+  ASSERT_TRUE(run("xdotool mousemove 450 120"));
+  ASSERT_TRUE(eventually([&] { return probe.cursorPos() != ScreenPoint{150, 160}; }));
+  ASSERT_TRUE(run("xdotool mousemove 150 120"));
+  Sample moved;
+  ASSERT_TRUE(eventually([&] {
+    moved = sample(probe);
+    return moved.position == ScreenPoint{150, 120};
+  }));
+  EXPECT_EQ(moved.color, teal);
+  EXPECT_EQ(moved.requests, 3u);
+  EXPECT_EQ(moved.roundTrips, 2u);
+  const Sample restingAgain = sample(probe);
+  EXPECT_EQ(restingAgain.color, teal);
+  EXPECT_EQ(restingAgain.roundTrips, 1u);
 }
 
 // The program's loop, reduced to one descriptor: calls back whenever it has data.
@@ -317,19 +363,6 @@ TEST_F(X11ScreenProbeTest, TheProviderClosesTheConnectionWhenTheContainerIsDispo
   x11->dispose();  // a second time does nothing
   EXPECT_EQ(probe->colorAt(120, 120), teal) << "a later read connects again";
   EXPECT_TRUE(x11->connected());
-}
-
-int testErrorHandler(Display*, XErrorEvent*) { return 0; }
-
-TEST_F(X11ScreenProbeTest, DisposeGivesBackTheErrorHandlerItFound) {
-  const auto before = XSetErrorHandler(testErrorHandler);
-  {
-    X11ScreenProbe probe;
-    EXPECT_EQ(probe.colorAt(-1, -1), std::nullopt);  // connects, and fails harmlessly
-    probe.dispose();
-  }
-  EXPECT_EQ(XSetErrorHandler(before), testErrorHandler)
-      << "the probe's handler would outlive the library it lives in";
 }
 
 TEST_F(X11ScreenProbeTest, AFailedConnectionIsNotKept) {

@@ -1,16 +1,15 @@
 #include "picker/src/logic/x11/x11_screen_probe.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XInput2.h>
-#include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
+#include <X11/extensions/XI2proto.h>
+#include <sys/uio.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+#include <xcb/xproto.h>
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <exception>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -18,274 +17,215 @@ namespace dapplet {
 
 namespace {
 
-// libX11 has one error handler per process, and its default one ends the process. A pixel read
-// outside the root window (a point the screen no longer has) fails with such an error, so errors
-// on the probe's own connections are swallowed (the failed request then answers nothing) and
-// every other error goes on to the handler that was there before. UI thread only.
-std::vector<Display*> probeDisplays;
-int (*previousHandler)(Display*, XErrorEvent*) = nullptr;
-// Errors swallowed so far, so that a set-up step can tell whether its requests failed.
-unsigned long probeErrors = 0;
-
-int onXError(Display* display, XErrorEvent* event) {
-  if (std::find(probeDisplays.begin(), probeDisplays.end(), display) != probeDisplays.end()) {
-    ++probeErrors;
-    return 0;
-  }
-  return previousHandler ? previousHandler(display, event) : 0;
-}
+constexpr const char* kLibrary = "libxcb.so.1";
+constexpr char kInputExtension[] = "XInputExtension";
 
 // One channel of a true-colour pixel, scaled to 8 bits whatever the visual's depth.
-int channel(unsigned long pixel, unsigned long mask) {
+int channel(std::uint32_t pixel, std::uint32_t mask) {
   if (mask == 0) return 0;
   const int shift = std::countr_zero(mask);
   const int bits = std::popcount(mask);
-  const unsigned long value = (pixel & mask) >> shift;
+  const std::uint32_t value = (pixel & mask) >> shift;
   if (bits >= 8) return static_cast<int>(value >> (bits - 8));
-  return static_cast<int>(value * 255 / ((1UL << bits) - 1));
+  return static_cast<int>(value * 255 / ((1U << bits) - 1));
 }
 
-constexpr const char* kLibrary = "libX11.so.6";
-
-template <class Fn>
-Fn optionalBind(const korvel::platform::NativeLibrary& library, const char* symbol) {
-  try {
-    return library.bind<Fn>(symbol);
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-}
-
-// The server behind the probe's connection went away (the whole display did): Xlib's default
-// would end the process there and then, before the program's own orderly exit. The connection
-// stays dead; the program's window connection sees the same and ends the program.
-void onConnectionLost(Display*, void*) {}
-constexpr const char* kInputLibrary = "libXi.so.6";
-constexpr const char* kExtensionLibrary = "libXext.so.6";
+// libxcb hands every answer over in memory of its own, which the caller frees.
+template <class T>
+struct Freed {
+  T* value;
+  explicit Freed(T* v) : value(v) {}
+  ~Freed() { std::free(value); }
+  Freed(const Freed&) = delete;
+  Freed& operator=(const Freed&) = delete;
+  T* operator->() const { return value; }
+  explicit operator bool() const { return value != nullptr; }
+};
 
 }  // namespace
 
 struct X11ScreenProbe::Functions {
-  using ErrorHandler = int (*)(Display* display, XErrorEvent* event);
-
-  Display* (*openDisplay)(const char* name);
-  int (*closeDisplay)(Display* display);
-  Window (*defaultRootWindow)(Display* display);
-  Bool (*queryPointer)(Display* display, Window window, Window* rootOut, Window* childOut,
-                       int* rootX, int* rootY, int* windowX, int* windowY, unsigned int* mask);
-  XImage* (*getImage)(Display* display, Drawable drawable, int x, int y, unsigned int width,
-                      unsigned int height, unsigned long planes, int format);
-  ErrorHandler (*setErrorHandler)(ErrorHandler handler);
-  Bool (*queryExtension)(Display* display, const char* name, int* opcode, int* firstEvent,
-                         int* firstError);
-  int (*connectionNumber)(Display* display);
-  int (*eventsQueued)(Display* display, int mode);
-  int (*nextEvent)(Display* display, XEvent* event);
-  Bool (*getEventData)(Display* display, XGenericEventCookie* cookie);
-  void (*freeEventData)(Display* display, XGenericEventCookie* cookie);
-  int (*getPointerMapping)(Display* display, unsigned char* map, int count);
-  int (*flush)(Display* display);
-  // Since libX11 1.7; null before.
-  void (*setIOErrorExitHandler)(Display* display, void (*handler)(Display*, void*), void* data);
-  int (*sync)(Display* display, Bool discard);
-  unsigned long (*nextRequest)(Display* display);
-  int (*defaultScreen)(Display* display);
-  Visual* (*defaultVisual)(Display* display, int screen);
-  int (*defaultDepth)(Display* display, int screen);
-  Bool (*translateCoordinates)(Display* display, Window from, Window to, int x, int y, int* toX,
-                               int* toY, Window* child);
+  decltype(&xcb_connect) connect;
+  decltype(&xcb_disconnect) disconnect;
+  decltype(&xcb_connection_has_error) hasError;
+  decltype(&xcb_get_setup) getSetup;
+  decltype(&xcb_setup_roots_iterator) rootsIterator;
+  decltype(&xcb_screen_next) screenNext;
+  decltype(&xcb_screen_allowed_depths_iterator) depthsIterator;
+  decltype(&xcb_depth_next) depthNext;
+  decltype(&xcb_depth_visuals_iterator) visualsIterator;
+  decltype(&xcb_visualtype_next) visualNext;
+  decltype(&xcb_setup_pixmap_formats) pixmapFormats;
+  decltype(&xcb_setup_pixmap_formats_length) pixmapFormatsLength;
+  decltype(&xcb_get_file_descriptor) fileDescriptor;
+  decltype(&xcb_flush) flush;
+  decltype(&xcb_poll_for_event) pollForEvent;
+  decltype(&xcb_poll_for_queued_event) pollForQueuedEvent;
+  decltype(&xcb_query_pointer) queryPointer;
+  decltype(&xcb_query_pointer_reply) queryPointerReply;
+  decltype(&xcb_get_image) getImage;
+  decltype(&xcb_get_image_reply) getImageReply;
+  decltype(&xcb_translate_coordinates) translateCoordinates;
+  decltype(&xcb_translate_coordinates_reply) translateCoordinatesReply;
+  decltype(&xcb_get_pointer_mapping) getPointerMapping;
+  decltype(&xcb_get_pointer_mapping_reply) getPointerMappingReply;
+  decltype(&xcb_query_extension) queryExtension;
+  decltype(&xcb_query_extension_reply) queryExtensionReply;
+  decltype(&xcb_send_request) sendRequest;
+  decltype(&xcb_wait_for_reply) waitForReply;
 };
 
-// The shared-memory image of one pixel, made once per connection: a pixel read then costs one
-// request and no allocation.
-struct X11ScreenProbe::PixelBuffer {
-  korvel::platform::NativeLibrary library{kExtensionLibrary};
-  Bool (*queryExtension)(Display* display) =
-      library.bind<decltype(queryExtension)>("XShmQueryExtension");
-  XImage* (*createImage)(Display* display, Visual* visual, unsigned int depth, int format,
-                         char* data, XShmSegmentInfo* info, unsigned int width,
-                         unsigned int height) =
-      library.bind<decltype(createImage)>("XShmCreateImage");
-  Bool (*attach)(Display* display,
-                 XShmSegmentInfo* info) = library.bind<decltype(attach)>("XShmAttach");
-  Bool (*detach)(Display* display,
-                 XShmSegmentInfo* info) = library.bind<decltype(detach)>("XShmDetach");
-  Bool (*getImage)(Display* display, Drawable drawable, XImage* image, int x, int y,
-                   unsigned long planes) = library.bind<decltype(getImage)>("XShmGetImage");
-  XShmSegmentInfo info{};
-  XImage* image = nullptr;
+// What a pixel's bits mean on this connection: from the server's greeting, read once.
+struct X11ScreenProbe::Screen {
+  struct Visual {
+    std::uint32_t id;
+    std::uint32_t red;
+    std::uint32_t green;
+    std::uint32_t blue;
+  };
+  std::uint32_t root = 0;
+  bool mostSignificantFirst = false;
+  // Bits per pixel by depth (0 where the server has no such format).
+  std::uint8_t bitsPerPixel[33] = {};
+  std::vector<Visual> visuals;
+
+  const Visual* visual(std::uint32_t id) const {
+    for (const Visual& v : visuals) {
+      if (v.id == id) return &v;
+    }
+    return nullptr;
+  }
 };
 
-struct X11ScreenProbe::InputFunctions {
-  Status (*queryVersion)(Display* display, int* major, int* minor);
-  int (*selectEvents)(Display* display, Window window, XIEventMask* masks, int count);
-};
-
-X11ScreenProbe::X11ScreenProbe(Pixels pixels) : _pixels(pixels), _x11(kLibrary) {
+X11ScreenProbe::X11ScreenProbe(Pixels pixels) : _pixels(pixels), _xcb(kLibrary) {
+  const auto& x = _xcb;
   _functions.reset(new Functions{
-      _x11.bind<decltype(Functions::openDisplay)>("XOpenDisplay"),
-      _x11.bind<decltype(Functions::closeDisplay)>("XCloseDisplay"),
-      _x11.bind<decltype(Functions::defaultRootWindow)>("XDefaultRootWindow"),
-      _x11.bind<decltype(Functions::queryPointer)>("XQueryPointer"),
-      _x11.bind<decltype(Functions::getImage)>("XGetImage"),
-      _x11.bind<decltype(Functions::setErrorHandler)>("XSetErrorHandler"),
-      _x11.bind<decltype(Functions::queryExtension)>("XQueryExtension"),
-      _x11.bind<decltype(Functions::connectionNumber)>("XConnectionNumber"),
-      _x11.bind<decltype(Functions::eventsQueued)>("XEventsQueued"),
-      _x11.bind<decltype(Functions::nextEvent)>("XNextEvent"),
-      _x11.bind<decltype(Functions::getEventData)>("XGetEventData"),
-      _x11.bind<decltype(Functions::freeEventData)>("XFreeEventData"),
-      _x11.bind<decltype(Functions::getPointerMapping)>("XGetPointerMapping"),
-      _x11.bind<decltype(Functions::flush)>("XFlush"),
-      optionalBind<decltype(Functions::setIOErrorExitHandler)>(_x11, "XSetIOErrorExitHandler"),
-      _x11.bind<decltype(Functions::sync)>("XSync"),
-      _x11.bind<decltype(Functions::nextRequest)>("XNextRequest"),
-      _x11.bind<decltype(Functions::defaultScreen)>("XDefaultScreen"),
-      _x11.bind<decltype(Functions::defaultVisual)>("XDefaultVisual"),
-      _x11.bind<decltype(Functions::defaultDepth)>("XDefaultDepth"),
-      _x11.bind<decltype(Functions::translateCoordinates)>("XTranslateCoordinates"),
+      x.bind<decltype(Functions::connect)>("xcb_connect"),
+      x.bind<decltype(Functions::disconnect)>("xcb_disconnect"),
+      x.bind<decltype(Functions::hasError)>("xcb_connection_has_error"),
+      x.bind<decltype(Functions::getSetup)>("xcb_get_setup"),
+      x.bind<decltype(Functions::rootsIterator)>("xcb_setup_roots_iterator"),
+      x.bind<decltype(Functions::screenNext)>("xcb_screen_next"),
+      x.bind<decltype(Functions::depthsIterator)>("xcb_screen_allowed_depths_iterator"),
+      x.bind<decltype(Functions::depthNext)>("xcb_depth_next"),
+      x.bind<decltype(Functions::visualsIterator)>("xcb_depth_visuals_iterator"),
+      x.bind<decltype(Functions::visualNext)>("xcb_visualtype_next"),
+      x.bind<decltype(Functions::pixmapFormats)>("xcb_setup_pixmap_formats"),
+      x.bind<decltype(Functions::pixmapFormatsLength)>("xcb_setup_pixmap_formats_length"),
+      x.bind<decltype(Functions::fileDescriptor)>("xcb_get_file_descriptor"),
+      x.bind<decltype(Functions::flush)>("xcb_flush"),
+      x.bind<decltype(Functions::pollForEvent)>("xcb_poll_for_event"),
+      x.bind<decltype(Functions::pollForQueuedEvent)>("xcb_poll_for_queued_event"),
+      x.bind<decltype(Functions::queryPointer)>("xcb_query_pointer"),
+      x.bind<decltype(Functions::queryPointerReply)>("xcb_query_pointer_reply"),
+      x.bind<decltype(Functions::getImage)>("xcb_get_image"),
+      x.bind<decltype(Functions::getImageReply)>("xcb_get_image_reply"),
+      x.bind<decltype(Functions::translateCoordinates)>("xcb_translate_coordinates"),
+      x.bind<decltype(Functions::translateCoordinatesReply)>("xcb_translate_coordinates_reply"),
+      x.bind<decltype(Functions::getPointerMapping)>("xcb_get_pointer_mapping"),
+      x.bind<decltype(Functions::getPointerMappingReply)>("xcb_get_pointer_mapping_reply"),
+      x.bind<decltype(Functions::queryExtension)>("xcb_query_extension"),
+      x.bind<decltype(Functions::queryExtensionReply)>("xcb_query_extension_reply"),
+      x.bind<decltype(Functions::sendRequest)>("xcb_send_request"),
+      x.bind<decltype(Functions::waitForReply)>("xcb_wait_for_reply"),
   });
 }
 
 X11ScreenProbe::~X11ScreenProbe() { dispose(); }
 
 std::optional<ScreenPoint> X11ScreenProbe::cursorPos() {
-  auto pointer = _queryPointer();
+  auto pointer = _queryPointer(true);
   if (!pointer) return std::nullopt;
   // The same answer serves the button state of this sample, unless a press comes in between.
   _sampleButtons = pointer->buttons;
   return pointer->position;
 }
 
-namespace {
-
-std::optional<PickedColor> colorOf(XImage* image) {
-  // Only true-colour screens say how a pixel splits into channels; others answer nothing.
-  if (!image->red_mask || !image->green_mask || !image->blue_mask) return std::nullopt;
-  const unsigned long pixel = XGetPixel(image, 0, 0);
-  // A window with an alpha channel (32 bits deep) shows what lies beneath where it is fully
-  // transparent, which no X window holds.
-  if (image->depth == 32) {
-    const unsigned long alpha =
-        ~(image->red_mask | image->green_mask | image->blue_mask) & 0xFFFFFFFFUL;
-    if (alpha != 0 && (pixel & alpha) == 0) return std::nullopt;
-  }
-  return PickedColor(channel(pixel, image->red_mask), channel(pixel, image->green_mask),
-                     channel(pixel, image->blue_mask));
-}
-
-}  // namespace
-
-std::optional<PickedColor> X11ScreenProbe::colorAt(int x, int y) {
-  Display* display = _connection();
-  if (!display) return std::nullopt;
-  const Functions& x11 = *_functions;
-  const Window root = x11.defaultRootWindow(display);
-  std::optional<PickedColor> color;
-  if (_pixels == Pixels::kFromRoot) {
-    color = _readPixel(root, x, y);
-  } else {
-    // The topmost mapped top-level window at the point, then the point in its own coordinates.
-    Window window = 0;
-    Window inner = 0;
-    int windowX = 0;
-    int windowY = 0;
-    if (x11.translateCoordinates(display, root, root, x, y, &windowX, &windowY, &window) &&
-        window != 0 &&
-        x11.translateCoordinates(display, root, window, x, y, &windowX, &windowY, &inner)) {
-      color = _readPixel(window, windowX, windowY);
-    }
-  }
-  // The replies may have brought presses along; they are read before anyone sees this sample.
-  _collectPresses();
-  return color;
-}
-
-std::optional<PickedColor> X11ScreenProbe::_readPixel(unsigned long drawable, int x, int y) {
-  Display* display = _display;
-  // The shared image has the screen's depth, which the root window has; a window may have another
-  // (32 bits with alpha), and some servers fill the shared image from it without complaint, in
-  // the wrong format. Windows are read the plain way, in their own format.
-  if (_pixels == Pixels::kFromRoot && _pixel && _pixel->image) {
-    if (_pixel->getImage(display, drawable, _pixel->image, x, y, AllPlanes)) {
-      return colorOf(_pixel->image);
-    }
-    // A failure on the root window means a point off the screen.
+std::optional<PickedColor> X11ScreenProbe::_colorOf(void* answer) const {
+  Freed reply(static_cast<xcb_get_image_reply_t*>(answer));
+  if (!reply) return std::nullopt;
+  const Screen::Visual* visual = _screen->visual(reply->visual);
+  // Only true-colour visuals say how a pixel splits into channels; others answer nothing.
+  if (!visual || !visual->red || !visual->green || !visual->blue) return std::nullopt;
+  const int depth = reply->depth;
+  const int bits = depth <= 32 ? _screen->bitsPerPixel[depth] : 0;
+  const std::size_t bytes = static_cast<std::size_t>(bits) / 8;
+  if (bits % 8 != 0 || bytes == 0 || bytes > 4 || bytes > std::size_t{reply->length} * 4) {
     return std::nullopt;
   }
-  XImage* image = _functions->getImage(display, drawable, x, y, 1, 1, AllPlanes, ZPixmap);
-  if (!image) return std::nullopt;
-  std::optional<PickedColor> color = colorOf(image);
-  XDestroyImage(image);
+  const auto* data = reinterpret_cast<const std::uint8_t*>(reply.value + 1);
+  std::uint32_t pixel = 0;
+  for (std::size_t i = 0; i < bytes; ++i) {
+    const std::size_t at = _screen->mostSignificantFirst ? i : bytes - 1 - i;
+    pixel = (pixel << 8) | data[at];
+  }
+  // A window with an alpha channel (32 bits deep) shows what lies beneath where it is fully
+  // transparent, which no X window holds.
+  if (depth == 32) {
+    const std::uint32_t alpha = ~(visual->red | visual->green | visual->blue);
+    if (alpha != 0 && (pixel & alpha) == 0) return std::nullopt;
+  }
+  return PickedColor(channel(pixel, visual->red), channel(pixel, visual->green),
+                     channel(pixel, visual->blue));
+}
+
+std::optional<PickedColor> X11ScreenProbe::colorAt(int x, int y) {
+  const ScreenPoint at{x, y};
+  if (auto ahead = std::exchange(_pixelAhead, std::nullopt); ahead && ahead->position == at) {
+    _lastRead = at;
+    return ahead->color;
+  }
+  if (!_open()) return std::nullopt;
+  std::optional<PickedColor> color = _readPixel(x, y);
+  // The answers may have brought presses along; they are read before anyone sees this sample.
+  _collectPresses(false);
   return color;
+}
+
+std::optional<PickedColor> X11ScreenProbe::_readPixel(int x, int y) {
+  xcb_connection_t* c = _connection;
+  const Functions& xcb = *_functions;
+  const xcb_window_t root = _screen->root;
+  _lastRead = ScreenPoint{x, y};
+  if (_pixels == Pixels::kFromRoot) {
+    const auto cookie = xcb.getImage(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(x),
+                                     static_cast<int16_t>(y), 1, 1, ~0U);
+    ++_requests;
+    ++_roundTrips;
+    // A point off the screen fails the read: nothing.
+    return _colorOf(xcb.getImageReply(c, cookie, nullptr));
+  }
+  // The topmost mapped top-level window at the point, then the point in its own coordinates.
+  _requests += 1;
+  _roundTrips += 1;
+  Freed top(xcb.translateCoordinatesReply(
+      c, xcb.translateCoordinates(c, root, root, static_cast<int16_t>(x), static_cast<int16_t>(y)),
+      nullptr));
+  if (!top || top->child == XCB_WINDOW_NONE) return std::nullopt;
+  const xcb_window_t window = top->child;
+  _requests += 1;
+  _roundTrips += 1;
+  Freed inside(xcb.translateCoordinatesReply(
+      c,
+      xcb.translateCoordinates(c, root, window, static_cast<int16_t>(x), static_cast<int16_t>(y)),
+      nullptr));
+  if (!inside) return std::nullopt;
+  // Read in the window's own format (32 bits with alpha, say), which the answer names.
+  const auto cookie =
+      xcb.getImage(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, inside->dst_x, inside->dst_y, 1, 1, ~0U);
+  _requests += 1;
+  _roundTrips += 1;
+  return _colorOf(xcb.getImageReply(c, cookie, nullptr));
 }
 
 bool X11ScreenProbe::leftButtonDown() {
   // The core state is of logical buttons: a swapped mapping is already applied.
   if (auto buttons = std::exchange(_sampleButtons, std::nullopt)) {
-    return (*buttons & Button1Mask) != 0;
+    return (*buttons & XCB_BUTTON_MASK_1) != 0;
   }
-  auto pointer = _queryPointer();
+  auto pointer = _queryPointer(false);
   _sampleButtons.reset();
-  return pointer && (pointer->buttons & Button1Mask) != 0;
-}
-
-std::uint64_t X11ScreenProbe::requestsMade() const {
-  return _display ? _functions->nextRequest(_display) : 0;
-}
-
-void X11ScreenProbe::_openPixelBuffer() {
-  // libXext stays loaded with the probe: it hooks the closing of every connection it has seen.
-  if (!_pixel) {
-    try {
-      _pixel = std::make_unique<PixelBuffer>();
-    } catch (const std::exception&) {
-      return;  // without libXext every read makes its own image
-    }
-  }
-  const Functions& x11 = *_functions;
-  PixelBuffer& p = *_pixel;
-  const int screen = x11.defaultScreen(_display);
-  // A remote server cannot share memory with us; the plain read serves then.
-  if (p.queryExtension(_display)) {
-    p.image = p.createImage(_display, x11.defaultVisual(_display, screen),
-                            static_cast<unsigned int>(x11.defaultDepth(_display, screen)), ZPixmap,
-                            nullptr, &p.info, 1, 1);
-  }
-  if (p.image) {
-    const auto bytes = static_cast<std::size_t>(p.image->bytes_per_line) *
-                       static_cast<std::size_t>(p.image->height);
-    // Private to this user, and removed as soon as both sides hold it.
-    p.info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (p.info.shmid >= 0) {
-      void* memory = shmat(p.info.shmid, nullptr, 0);
-      if (reinterpret_cast<std::intptr_t>(memory) != -1) {
-        p.info.shmaddr = p.image->data = static_cast<char*>(memory);
-        p.info.readOnly = False;
-        const unsigned long errors = probeErrors;
-        const bool attached =
-            p.attach(_display, &p.info) && x11.sync(_display, False) && probeErrors == errors;
-        shmctl(p.info.shmid, IPC_RMID, nullptr);
-        if (attached) return;
-        shmdt(memory);
-      } else {
-        shmctl(p.info.shmid, IPC_RMID, nullptr);
-      }
-    }
-    p.image->data = nullptr;
-    XDestroyImage(p.image);
-    p.image = nullptr;
-  }
-}
-
-void X11ScreenProbe::_closePixelBuffer() {
-  if (!_pixel || !_pixel->image) return;
-  // Sent with the connection's close; the server lets go of the segment then at the latest.
-  _pixel->detach(_display, &_pixel->info);
-  shmdt(_pixel->info.shmaddr);
-  _pixel->image->data = nullptr;
-  XDestroyImage(_pixel->image);
-  _pixel->image = nullptr;
+  return pointer && (pointer->buttons & XCB_BUTTON_MASK_1) != 0;
 }
 
 int X11ScreenProbe::logicalButton(const std::vector<unsigned char>& mapping, int physical) {
@@ -295,11 +235,11 @@ int X11ScreenProbe::logicalButton(const std::vector<unsigned char>& mapping, int
 
 bool X11ScreenProbe::watchPresses(const ProbeLoop& loop, std::function<void()> onPress) {
   _stopWatching();
-  if (!loop.watchDescriptor || !_connection() || !_selectRawPresses()) return false;
+  if (!loop.watchDescriptor || !_open() || !_selectRawPresses()) return false;
   _loop = loop;
   _onPress = std::move(onPress);
-  _watch = _loop.watchDescriptor(_functions->connectionNumber(_display), [this] {
-    _collectPresses();
+  _watch = _loop.watchDescriptor(_functions->fileDescriptor(_connection), [this] {
+    _collectPresses(true);
     if (!_presses.empty() && _onPress) _onPress();
   });
   if (_watch != 0) return true;
@@ -309,76 +249,93 @@ bool X11ScreenProbe::watchPresses(const ProbeLoop& loop, std::function<void()> o
 }
 
 std::vector<ScreenPress> X11ScreenProbe::takePresses() {
-  _collectPresses();
+  _collectPresses(false);
   return std::exchange(_presses, {});
 }
 
+namespace {
+
+// The X Input extension's own requests, which libxcb's core library does not know: sent as
+// they go on the wire, the opcodes in their first two bytes.
+unsigned int sendInputRequest(const auto& xcb, xcb_connection_t* c, void* request, std::size_t size,
+                              bool hasReply) {
+  // libxcb writes its own header parts into the two entries before the request.
+  iovec parts[3] = {};
+  parts[2] = {request, size};
+  xcb_protocol_request_t protocol{1, nullptr, static_cast<std::uint8_t*>(request)[0],
+                                  static_cast<std::uint8_t>(hasReply ? 0 : 1)};
+  return xcb.sendRequest(c, hasReply ? XCB_REQUEST_CHECKED : 0, &parts[2], &protocol);
+}
+
+}  // namespace
+
 bool X11ScreenProbe::_selectRawPresses() {
-  if (!_inputFunctions) {
-    try {
-      _xi.emplace(kInputLibrary);
-      _inputFunctions.reset(new InputFunctions{
-          _xi->bind<decltype(InputFunctions::queryVersion)>("XIQueryVersion"),
-          _xi->bind<decltype(InputFunctions::selectEvents)>("XISelectEvents"),
-      });
-    } catch (const std::exception&) {
-      // Without libXi the samples still see held buttons; short clicks are missed, as before.
-      _xi.reset();
-      return false;
-    }
-  }
-  const Functions& x11 = *_functions;
-  int opcode = 0;
-  int firstEvent = 0;
-  int firstError = 0;
-  if (!x11.queryExtension(_display, "XInputExtension", &opcode, &firstEvent, &firstError)) {
-    return false;
-  }
+  const Functions& xcb = *_functions;
+  xcb_connection_t* c = _connection;
+  ++_requests;
+  ++_roundTrips;
+  Freed extension(xcb.queryExtensionReply(
+      c, xcb.queryExtension(c, sizeof kInputExtension - 1, kInputExtension), nullptr));
+  if (!extension || !extension->present) return false;
+  const std::uint8_t opcode = extension->major_opcode;
   // Announcing 2.2: from 2.1 on, raw events reach the root window even while another client
   // grabs the pointer (a menu open elsewhere).
-  int major = 2;
-  int minor = 2;
-  if (_inputFunctions->queryVersion(_display, &major, &minor) != Success || major < 2) {
-    return false;
-  }
-  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-  XISetMask(bits, XI_RawButtonPress);
-  XIEventMask mask{XIAllDevices, sizeof bits, bits};
-  _inputFunctions->selectEvents(_display, x11.defaultRootWindow(_display), &mask, 1);
-  x11.flush(_display);
+  xXIQueryVersionReq version{opcode, X_XIQueryVersion, 0, 2, 2};
+  ++_requests;
+  ++_roundTrips;
+  const unsigned int sequence = sendInputRequest(xcb, c, &version, sizeof version, true);
+  Freed versionReply(static_cast<xXIQueryVersionReply*>(xcb.waitForReply(c, sequence, nullptr)));
+  if (!versionReply || versionReply->major_version < 2) return false;
+  struct {
+    xXISelectEventsReq request;
+    xXIEventMask mask;
+    std::uint32_t bits;
+  } select{{opcode, X_XISelectEvents, 0, _screen->root, 1, 0}, {XIAllDevices, 1}, 0};
+  select.bits = 1U << XI_RawButtonPress;
+  ++_requests;
+  sendInputRequest(xcb, c, &select, sizeof select, false);
+  xcb.flush(c);
   _inputOpcode = opcode;
   return true;
 }
 
-void X11ScreenProbe::_collectPresses() {
-  // Reading a press asks the server for the pointer and the pixel, and their replies may bring
+void X11ScreenProbe::_collectPresses(bool read) {
+  // Reading a press asks the server for the pointer and the pixel, and their answers may bring
   // further events: those are taken by the loop below, not by a nested one.
-  if (!_display || _inputOpcode < 0 || _collecting) return;
+  if (!_connection || _inputOpcode < 0 || _collecting) return;
   _collecting = true;
-  const Functions& x11 = *_functions;
-  while (x11.eventsQueued(_display, QueuedAfterReading) > 0) {
-    XEvent event;
-    x11.nextEvent(_display, &event);
-    XGenericEventCookie* cookie = &event.xcookie;
-    if (cookie->type != GenericEvent || cookie->extension != _inputOpcode) continue;
-    if (!x11.getEventData(_display, cookie)) continue;
+  const Functions& xcb = *_functions;
+  // One read of the connection at most; then what that and the answers below brought.
+  bool first = read;
+  while (xcb_generic_event_t* event = std::exchange(first, false)
+                                          ? xcb.pollForEvent(_connection)
+                                          : xcb.pollForQueuedEvent(_connection)) {
     int physical = 0;
-    if (cookie->evtype == XI_RawButtonPress) {
-      const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+    if ((event->response_type & 0x7F) == XCB_GE_GENERIC) {
+      // The first 32 bytes are as they came; libxcb moves only what follows them.
+      const auto* raw = reinterpret_cast<const xXIRawEvent*>(event);
       // Each press comes from the device itself and again from the master pointer it drives:
       // only the device's own counts.
-      if (raw->deviceid == raw->sourceid) physical = raw->detail;
+      if (raw->extension == _inputOpcode && raw->evtype == XI_RawButtonPress &&
+          raw->deviceid == raw->sourceid) {
+        physical = static_cast<int>(raw->detail);
+      }
     }
-    x11.freeEventData(_display, cookie);
+    std::free(event);
     if (physical == 0) continue;
-    std::vector<unsigned char> mapping(256);
-    const int count = x11.getPointerMapping(_display, mapping.data(), 256);
-    mapping.resize(static_cast<std::size_t>(std::max(count, 0)));
-    if (logicalButton(mapping, physical) != Button1) continue;
+    ++_requests;
+    ++_roundTrips;
+    Freed map(xcb.getPointerMappingReply(_connection, xcb.getPointerMapping(_connection), nullptr));
+    std::vector<unsigned char> mapping;
+    if (map) {
+      const auto* bytes = reinterpret_cast<const unsigned char*>(map.value + 1);
+      mapping.assign(bytes, bytes + map->map_len);
+    }
+    if (logicalButton(mapping, physical) != 1) continue;
     // The button state read before this press is no longer this sample's.
     _sampleButtons.reset();
     ScreenPress press;
-    if (auto pointer = _queryPointer()) {
+    if (auto pointer = _queryPointer(true)) {
       press.position = pointer->position;
       press.color = colorAt(pointer->position.x, pointer->position.y);
     }
@@ -392,11 +349,17 @@ void X11ScreenProbe::_stopWatching() {
   _watch = 0;
   _onPress = nullptr;
   _loop = {};
-  if (_display && _inputFunctions && _inputOpcode >= 0) {
-    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    XIEventMask mask{XIAllDevices, sizeof bits, bits};
-    _inputFunctions->selectEvents(_display, _functions->defaultRootWindow(_display), &mask, 1);
-    _functions->flush(_display);
+  if (_connection && _inputOpcode >= 0) {
+    struct {
+      xXISelectEventsReq request;
+      xXIEventMask mask;
+      std::uint32_t bits;
+    } select{{static_cast<std::uint8_t>(_inputOpcode), X_XISelectEvents, 0, _screen->root, 1, 0},
+             {XIAllDevices, 1},
+             0};
+    ++_requests;
+    sendInputRequest(*_functions, _connection, &select, sizeof select, false);
+    _functions->flush(_connection);
   }
   _inputOpcode = -1;
 }
@@ -405,53 +368,77 @@ void X11ScreenProbe::dispose() {
   _stopWatching();
   _presses.clear();
   _sampleButtons.reset();
-  if (!_display) return;
-  _closePixelBuffer();
-  std::erase(probeDisplays, _display);
-  _functions->closeDisplay(_display);
-  _display = nullptr;
-  // The handler lives in this library, which may be unloaded after us: the one from before goes
-  // back, unless someone has put their own in since.
-  if (probeDisplays.empty()) {
-    const auto current = _functions->setErrorHandler(previousHandler);
-    if (current != onXError) _functions->setErrorHandler(current);
-    previousHandler = nullptr;
-  }
+  _lastRead.reset();
+  _pixelAhead.reset();
+  if (!_connection) return;
+  _functions->disconnect(_connection);
+  _connection = nullptr;
+  _screen.reset();
 }
 
-Display* X11ScreenProbe::_connection() {
-  if (_display) return _display;
-  _display = _functions->openDisplay(nullptr);
-  if (!_display) return nullptr;
-  probeDisplays.push_back(_display);
-  if (_functions->setIOErrorExitHandler) {
-    _functions->setIOErrorExitHandler(_display, onConnectionLost, nullptr);
+xcb_connection_t* X11ScreenProbe::_open() {
+  if (_connection) return _connection;
+  const Functions& xcb = *_functions;
+  int screenNumber = 0;
+  xcb_connection_t* c = xcb.connect(nullptr, &screenNumber);
+  // A failed connection is an object too, in an error state.
+  if (!c) return nullptr;
+  if (xcb.hasError(c)) {
+    xcb.disconnect(c);
+    return nullptr;
   }
-  // Installed anew with each connection: if libX11 was unloaded and loaded again since, the
-  // handler kept from before would point into the old copy.
-  const auto previous = _functions->setErrorHandler(onXError);
-  if (previous != onXError) previousHandler = previous;
-  _openPixelBuffer();
-  return _display;
+  const xcb_setup_t* setup = xcb.getSetup(c);
+  xcb_screen_iterator_t screens = xcb.rootsIterator(setup);
+  for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb.screenNext(&screens);
+  if (screens.rem <= 0) {
+    xcb.disconnect(c);
+    return nullptr;
+  }
+  auto screen = std::make_unique<Screen>();
+  screen->root = screens.data->root;
+  screen->mostSignificantFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+  const xcb_format_t* formats = xcb.pixmapFormats(setup);
+  for (int i = 0; i < xcb.pixmapFormatsLength(setup); ++i) {
+    if (formats[i].depth <= 32) screen->bitsPerPixel[formats[i].depth] = formats[i].bits_per_pixel;
+  }
+  for (auto depths = xcb.depthsIterator(screens.data); depths.rem > 0; xcb.depthNext(&depths)) {
+    for (auto v = xcb.visualsIterator(depths.data); v.rem > 0; xcb.visualNext(&v)) {
+      screen->visuals.push_back(
+          {v.data->visual_id, v.data->red_mask, v.data->green_mask, v.data->blue_mask});
+    }
+  }
+  _screen = std::move(screen);
+  _connection = c;
+  return c;
 }
 
-std::optional<X11ScreenProbe::Pointer> X11ScreenProbe::_queryPointer() {
-  Display* display = _connection();
-  if (!display) return std::nullopt;
-  Window root = 0;
-  Window child = 0;
-  int rootX = 0;
-  int rootY = 0;
-  int windowX = 0;
-  int windowY = 0;
-  unsigned int mask = 0;
+std::optional<X11ScreenProbe::Pointer> X11ScreenProbe::_queryPointer(bool pixelAhead) {
+  xcb_connection_t* c = _open();
+  if (!c) return std::nullopt;
+  const Functions& xcb = *_functions;
+  _pixelAhead.reset();
+  const auto pointerCookie = xcb.queryPointer(c, _screen->root);
+  ++_requests;
+  // Sent before the first answer is awaited: both answers come in one read.
+  std::optional<xcb_get_image_cookie_t> pixelCookie;
+  const std::optional<ScreenPoint> last = _lastRead;
+  if (pixelAhead && last && _pixels == Pixels::kFromRoot) {
+    pixelCookie =
+        xcb.getImage(c, XCB_IMAGE_FORMAT_Z_PIXMAP, _screen->root, static_cast<int16_t>(last->x),
+                     static_cast<int16_t>(last->y), 1, 1, ~0U);
+    ++_requests;
+  }
+  ++_roundTrips;
+  // Errors (a point off the screen) are answers of nothing; libxcb drops them.
+  Freed reply(xcb.queryPointerReply(c, pointerCookie, nullptr));
+  std::optional<PickedColor> color;
+  if (pixelCookie) color = _colorOf(xcb.getImageReply(c, *pixelCookie, nullptr));
+  _collectPresses(false);
   // False when the pointer is on another screen than the default one.
-  const Functions& x11 = *_functions;
-  const bool onThisScreen = x11.queryPointer(display, x11.defaultRootWindow(display), &root, &child,
-                                             &rootX, &rootY, &windowX, &windowY, &mask);
-  _collectPresses();
-  if (!onThisScreen) return std::nullopt;
-  return Pointer{{rootX, rootY}, mask};
+  if (!reply || !reply->same_screen) return std::nullopt;
+  const ScreenPoint position{reply->root_x, reply->root_y};
+  if (pixelCookie && position == *last) _pixelAhead = Pixel{position, color};
+  return Pointer{position, reply->mask};
 }
 
 }  // namespace dapplet

@@ -9,18 +9,18 @@
 #include "core/src/platform/native_library.h"
 #include "picker/src/logic/screen_probe.h"
 
-// Xlib's connection type, kept opaque here so that Xlib's macros stay out of those who include us.
-struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): Xlib's name, not ours
+// libxcb's connection type, kept opaque here so that its headers stay out of those who include us.
+struct xcb_connection_t;
 
 namespace dapplet {
 
-// The probe on X11: libX11 opened by name, its functions bound by name. The display connection
-// plays the part of the screen device context: opened on first need, kept until dispose().
-// Positions are on the root window of the default screen. Presses are seen as the X Input
-// extension's raw button events on the root window (libXi, also opened by name), which every
-// client may receive without grabbing the pointer. A sample costs two requests: the pointer
-// (position and buttons in one reply) and the pixel, read into a one-pixel image in memory shared
-// with the server (libXext, opened by name), so that a resting sample allocates nothing.
+// The probe on X11: libxcb opened by name, its functions bound by name. The connection plays the
+// part of the screen device context: opened on first need, kept until dispose(). Positions are on
+// the root window of the default screen. Presses are seen as the X Input extension's raw button
+// events on the root window, which every client may receive without grabbing the pointer.
+// A sample is one round trip: the pointer query (position and buttons in one reply) travels with
+// a read of the pixel where the last sample was, which is the answer while the pointer rests;
+// only a pointer that moved costs a second read, at its new place.
 class X11ScreenProbe final : public SystemScreenProbe {
  public:
   // Where a pixel is read. XWayland's root window has no contents (the desktop composes the
@@ -28,7 +28,7 @@ class X11ScreenProbe final : public SystemScreenProbe {
   // read from the top-level window at the point, and a point over no X window reads nothing.
   enum class Pixels { kFromRoot, kFromWindows };
 
-  // Raises when libX11 or one of its functions is missing.
+  // Raises when libxcb or one of its functions is missing.
   explicit X11ScreenProbe(Pixels pixels = Pixels::kFromRoot);
   ~X11ScreenProbe() override;
   X11ScreenProbe(const X11ScreenProbe&) = delete;
@@ -39,12 +39,14 @@ class X11ScreenProbe final : public SystemScreenProbe {
   bool leftButtonDown() override;
   bool watchPresses(const ProbeLoop& loop, std::function<void()> onPress) override;
   std::vector<ScreenPress> takePresses() override;
-  // Stops watching presses and closes the display connection, if one is open.
+  // Stops watching presses and closes the connection, if one is open.
   void dispose() override;
 
-  bool connected() const { return _display != nullptr; }
-  // Requests sent on the probe's connection so far (for counting what a sample costs).
-  std::uint64_t requestsMade() const;
+  bool connected() const { return _connection != nullptr; }
+  // Requests sent, and waits for their answers, on the probe's connection so far (for counting
+  // what a sample costs).
+  std::uint64_t requestsMade() const { return _requests; }
+  std::uint64_t roundTrips() const { return _roundTrips; }
   bool watchingPresses() const { return _watch != 0; }
 
   // The logical button that a physical one stands for under the pointer mapping (a left-handed
@@ -53,40 +55,47 @@ class X11ScreenProbe final : public SystemScreenProbe {
 
  private:
   struct Functions;
-  struct InputFunctions;
-  struct PixelBuffer;
+  struct Screen;
   struct Pointer {
     ScreenPoint position;
     unsigned int buttons;
   };
+  struct Pixel {
+    ScreenPoint position;
+    std::optional<PickedColor> color;
+  };
 
-  // The display connection, opened on first need. A failure to connect is not kept: the next
-  // call tries again.
-  _XDisplay* _connection();
-  std::optional<Pointer> _queryPointer();
+  // The connection, opened on first need. A failure to connect is not kept: the next call tries
+  // again.
+  xcb_connection_t* _open();
+  // With `pixelAhead`, the pixel where the last one was read goes along in the same flight.
+  std::optional<Pointer> _queryPointer(bool pixelAhead);
   // Turns the raw presses that reached this connection into ScreenPress records, each read at
-  // once; the pointer has barely moved since.
-  void _collectPresses();
+  // once; the pointer has barely moved since. Reads the connection only with `read`; otherwise
+  // takes what earlier answers brought along.
+  void _collectPresses(bool read);
   // Whether the X Input extension's raw presses are now selected on the root window.
   bool _selectRawPresses();
   void _stopWatching();
-  // The shared-memory pixel of this connection, where the server offers it.
-  void _openPixelBuffer();
-  void _closePixelBuffer();
-  // The pixel at (x, y) of `drawable`, through the shared image where it fits the drawable.
-  std::optional<PickedColor> _readPixel(unsigned long drawable, int x, int y);
+  // The colour in a one-pixel image the server answered (a malloc'd xcb_get_image_reply_t),
+  // which is freed.
+  std::optional<PickedColor> _colorOf(void* reply) const;
+  std::optional<PickedColor> _readPixel(int x, int y);
 
   Pixels _pixels;
-  korvel::platform::NativeLibrary _x11;
+  korvel::platform::NativeLibrary _xcb;
   std::unique_ptr<const Functions> _functions;
-  _XDisplay* _display = nullptr;
-  std::unique_ptr<PixelBuffer> _pixel;
+  xcb_connection_t* _connection = nullptr;
+  std::unique_ptr<const Screen> _screen;
+  std::uint64_t _requests = 0;
+  std::uint64_t _roundTrips = 0;
   // The buttons read with this sample's position, until leftButtonDown takes them.
   std::optional<unsigned int> _sampleButtons;
+  // Where the last pixel was read, and the pixel read there again along with the pointer, until
+  // colorAt takes it.
+  std::optional<ScreenPoint> _lastRead;
+  std::optional<Pixel> _pixelAhead;
 
-  // Press watching: libXi stays unopened until the first watch.
-  std::optional<korvel::platform::NativeLibrary> _xi;
-  std::unique_ptr<const InputFunctions> _inputFunctions;
   int _inputOpcode = -1;
   ProbeLoop _loop;
   std::uint64_t _watch = 0;
