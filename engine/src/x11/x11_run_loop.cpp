@@ -2,25 +2,22 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 
 namespace engine::x11 {
 
 RunLoop::RunLoop(Display* display)
-    : _display(display),
-      _wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      _timerFd(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)) {}
+    : _display(display), _wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 RunLoop::~RunLoop() {
   for (TaskQueue* queue : _queues) queue->setWakeHook(nullptr);
   if (_wakeFd >= 0) close(_wakeFd);
-  if (_timerFd >= 0) close(_timerFd);
 }
 
 void RunLoop::addTaskQueue(TaskQueue& queue) {
@@ -48,7 +45,7 @@ bool RunLoop::watches(int fd) const {
 
 namespace {
 
-// Clears a counter descriptor (eventfd, timerfd) so that poll sleeps again.
+// Clears a counter descriptor (eventfd) so that poll sleeps again.
 void drain(int fd) {
   uint64_t count;
   [[maybe_unused]] const ssize_t got = read(fd, &count, sizeof count);
@@ -72,41 +69,35 @@ void RunLoop::_runTasks() {
   }
 }
 
-void RunLoop::_armTimer() {
+std::optional<int64_t> RunLoop::_untilNextTimer() const {
   std::optional<int64_t> wait;
-  std::optional<int64_t> earliest;
   for (TaskQueue* queue : _queues) {
     const auto deadline = queue->nextDeadlineMicros();
     if (!deadline) continue;
     const int64_t delay = std::max<int64_t>(0, *deadline - queue->clock().nowMicros());
     wait = wait ? std::min(*wait, delay) : delay;
-    earliest = earliest ? std::min(*earliest, *deadline) : *deadline;
   }
-  // Armed for that already: a loop turn that changed no timer sets nothing.
-  if (earliest == _armedDeadline) return;
-  _armedDeadline = earliest;
-  itimerspec spec{};
-  if (wait) {
-    // Zero would disarm the timer; a due timer fires after a nanosecond instead.
-    const int64_t nanos = std::max<int64_t>(1, *wait * 1000);
-    spec.it_value.tv_sec = static_cast<time_t>(nanos / 1'000'000'000);
-    spec.it_value.tv_nsec = static_cast<long>(nanos % 1'000'000'000);
-  }
-  timerfd_settime(_timerFd, 0, &spec, nullptr);
+  return wait;
 }
 
 void RunLoop::run(const std::function<void(XEvent&)>& handler) {
   _quit = false;
   _loopThread = std::this_thread::get_id();
   std::vector<pollfd> fds;
+  // Xlib reads the connection at each look for events, and mostly finds nothing: it is read
+  // when poll says it has data, and after requests went out (flushing them reads too, and a
+  // reply waited for may have brought events that the socket no longer shows).
+  bool readable = true;
+  unsigned long sentUpTo = NextRequest(_display);
   while (!_quit) {
-    while (!_quit && XPending(_display) > 0) {
+    while (!_quit && (readable ? XPending(_display) : XEventsQueued(_display, QueuedAlready)) > 0) {
       XEvent event;
       XNextEvent(_display, &event);
       // The input method sees key events first and may keep them (composing).
       if (XFilterEvent(&event, None)) continue;
       handler(event);
     }
+    readable = false;
     if (_quit) break;
     auto morePosted = [this] {
       return std::any_of(_queues.begin(), _queues.end(),
@@ -117,31 +108,38 @@ void RunLoop::run(const std::function<void(XEvent&)>& handler) {
     // would first ask the connection for events, a read that mostly finds none.
     for (int again = 0; again < 2 && !_quit && morePosted(); ++again) _runTasks();
     if (_quit) break;
-    XFlush(_display);
+    if (NextRequest(_display) != sentUpTo) {
+      XFlush(_display);
+      sentUpTo = NextRequest(_display);
+    }
     // Tasks may have read events into Xlib's queue, or posted more tasks: no sleeping then.
     if (morePosted() || XEventsQueued(_display, QueuedAlready) > 0) continue;
-    _armTimer();
 
+    // The earliest timer is poll's own timeout: no timer descriptor to set and read each time.
+    const std::optional<int64_t> wait = _untilNextTimer();
+    timespec timeout{};
+    if (wait) {
+      timeout.tv_sec = static_cast<time_t>(*wait / 1'000'000);
+      timeout.tv_nsec = static_cast<long>(*wait % 1'000'000 * 1000);
+    }
     fds.clear();
     fds.push_back({ConnectionNumber(_display), POLLIN, 0});
     fds.push_back({_wakeFd, POLLIN, 0});
-    fds.push_back({_timerFd, POLLIN, 0});
     for (const Watch& w : _watches) fds.push_back({w.fd, POLLIN, 0});
-    if (poll(fds.data(), fds.size(), -1) < 0) {
+    const int ready = ppoll(fds.data(), fds.size(), wait ? &timeout : nullptr, nullptr);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
+    if (ready == 0) continue;  // a timer is due
     if (fds[1].revents & POLLIN) drain(_wakeFd);
-    if (fds[2].revents & POLLIN) {
-      drain(_timerFd);
-      _armedDeadline.reset();
-    }
     if (fds[0].revents & (POLLHUP | POLLERR)) {
       // The X server went away: a read lets Xlib find out and call its handlers.
       XPending(_display);
       break;
     }
-    for (size_t i = 3; i < fds.size(); ++i) {
+    readable = (fds[0].revents & POLLIN) != 0;
+    for (size_t i = 2; i < fds.size(); ++i) {
       const short revents = fds[i].revents;
       if (!(revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) continue;
       // Looked up again: an earlier callback may have removed the watch.

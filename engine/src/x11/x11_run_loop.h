@@ -13,9 +13,9 @@
 
 namespace engine::x11 {
 
-// The UI thread's loop: it sleeps in poll() on the X connection, a timer descriptor armed for the
-// earliest timer of the task queues it carries, a wake-up descriptor that posting a task from any
-// thread signals, and any further descriptors it was asked to watch. X events go to the handler
+// The UI thread's loop: it sleeps in poll() on the X connection, a wake-up descriptor that posting
+// a task from any thread signals, and any further descriptors it was asked to watch, until the
+// earliest timer of the task queues it carries is due. X events go to the handler
 // given to run(), one at a time, after the input method had its look.
 class RunLoop {
  public:
@@ -44,7 +44,8 @@ class RunLoop {
 
  private:
   void _runTasks();
-  void _armTimer();
+  // How long until the earliest timer of the queues is due; none when there is no timer.
+  std::optional<int64_t> _untilNextTimer() const;
 
   struct Watch {
     int fd;
@@ -53,13 +54,10 @@ class RunLoop {
 
   Display* _display;
   int _wakeFd;
-  int _timerFd;
   std::vector<TaskQueue*> _queues;
   std::vector<Watch> _watches;
   // The loop's own thread needs no wake-up: it looks at the queues before it sleeps again.
   std::atomic<std::thread::id> _loopThread{};
-  // The deadline the timer descriptor is armed for; none when it is disarmed or has fired.
-  std::optional<int64_t> _armedDeadline;
   bool _quit = false;
 };
 
