@@ -105,6 +105,10 @@ struct AppApiThunks {
                              void* data) {
     return self(e)._tasks.startTimer(delayMicros, [fire, data] { fire(data); });
   }
+  static uint64_t startPeriodicTimer(EngineHandle* e, int64_t periodMicros, void (*fire)(void*),
+                                     void* data) {
+    return self(e)._tasks.startPeriodicTimer(periodMicros, [fire, data] { fire(data); });
+  }
   static void cancelTimer(EngineHandle* e, uint64_t timer) { self(e)._tasks.cancelTimer(timer); }
   static void requestFrame(EngineHandle* e) { self(e)._requestFrame(); }
 
@@ -241,6 +245,7 @@ EngineCore::EngineCore(const Clock& clock, ViewBackend& backend, std::unique_ptr
   _api.postTask = AppApiThunks::postTask;
   _api.startTimer = AppApiThunks::startTimer;
   _api.cancelTimer = AppApiThunks::cancelTimer;
+  _api.startPeriodicTimer = AppApiThunks::startPeriodicTimer;
   _api.requestFrame = AppApiThunks::requestFrame;
   _api.save = AppApiThunks::save;
   _api.saveLayer = AppApiThunks::saveLayer;

@@ -252,6 +252,11 @@ typedef struct EngineAppApi {
   void (*beginGroup)(EngineCanvas* canvas, uint64_t id);
   void (*endGroup)(EngineCanvas* canvas);
   int (*repaintGroup)(EngineCanvas* canvas, uint64_t id);
+
+  /* Present when `size` reaches it. Calls `fire` every `periodMicros` until cancel_timer, each
+   * time scheduled from the last one's deadline; the engine keeps its record between runs. */
+  uint64_t (*startPeriodicTimer)(EngineHandle* engine, int64_t periodMicros,
+                                 void (*fire)(void* data), void* data);
 } EngineAppApi;
 
 /* The application library's entry. Returns 0 when it started. */

@@ -1,5 +1,6 @@
 #include "engine/src/runtime/task_queue.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
@@ -15,13 +16,22 @@ void TaskQueue::post(Task task) {
 }
 
 TaskQueue::TimerId TaskQueue::startTimer(int64_t delayMicros, Task task) {
+  return _start(delayMicros, 0, std::move(task));
+}
+
+TaskQueue::TimerId TaskQueue::startPeriodicTimer(int64_t periodMicros, Task task) {
+  const int64_t period = std::max<int64_t>(1, periodMicros);
+  return _start(period, period, std::move(task));
+}
+
+TaskQueue::TimerId TaskQueue::_start(int64_t delayMicros, int64_t periodMicros, Task task) {
   std::function<void()> wake;
   TimerId id;
   {
     std::lock_guard lock(_mutex);
     id = _nextTimerId++;
     const int64_t deadline = _clock.nowMicros() + std::max<int64_t>(0, delayMicros);
-    _timers.emplace(std::pair(deadline, id), std::move(task));
+    _timers.emplace(std::pair(deadline, id), Timer{std::move(task), periodMicros});
     _deadlines.emplace(id, deadline);
     // A loop asleep until a later deadline (or none) must look again.
     if (_timers.begin()->first.second == id) wake = _wake;
@@ -32,9 +42,9 @@ TaskQueue::TimerId TaskQueue::startTimer(int64_t delayMicros, Task task) {
 
 void TaskQueue::cancelTimer(TimerId id) {
   std::lock_guard lock(_mutex);
-  _dueIds.erase(id);
   auto it = _deadlines.find(id);
   if (it == _deadlines.end()) return;
+  // Not found when it is taken out to run: missing from _deadlines, it is not put back.
   _timers.erase(std::pair(it->second, id));
   _deadlines.erase(it);
 }
@@ -54,29 +64,41 @@ int TaskQueue::runDue() {
       ++ran;
     }
   }
-  // The timers due now are taken as one batch, so a timer that starts another due at once
-  // does not keep this call going; one cancelled by an earlier one in the batch does not run.
-  std::vector<std::pair<TimerId, Task>> due;
+  // The timers due now are taken as one batch, so a timer that starts another due at once (or
+  // a periodic one that is behind) does not keep this call going; one cancelled by an earlier
+  // one in the batch does not run.
+  std::vector<Timers::node_type> due;
   {
     std::lock_guard lock(_mutex);
+    due = std::move(_spareBatch);
+    due.clear();
     const int64_t now = _clock.nowMicros();
     while (!_timers.empty() && _timers.begin()->first.first <= now) {
-      auto first = _timers.begin();
-      const TimerId id = first->first.second;
-      _deadlines.erase(id);
-      _dueIds.insert(id);
-      due.emplace_back(id, std::move(first->second));
-      _timers.erase(first);
+      due.push_back(_timers.extract(_timers.begin()));
     }
   }
-  for (auto& [id, task] : due) {
+  for (auto& node : due) {
+    const TimerId id = node.key().second;
     {
       std::lock_guard lock(_mutex);
-      if (_dueIds.erase(id) == 0) continue;
+      auto deadline = _deadlines.find(id);
+      if (deadline == _deadlines.end()) continue;
+      if (node.mapped().period == 0) _deadlines.erase(deadline);
     }
-    task();
+    node.mapped().task();
     ++ran;
+    if (node.mapped().period == 0) continue;
+    std::lock_guard lock(_mutex);
+    auto deadline = _deadlines.find(id);
+    // Cancelled by its own run.
+    if (deadline == _deadlines.end()) continue;
+    deadline->second += node.mapped().period;
+    node.key().first = deadline->second;
+    _timers.insert(std::move(node));
   }
+  due.clear();
+  std::lock_guard lock(_mutex);
+  if (_spareBatch.capacity() < due.capacity()) _spareBatch = std::move(due);
   return ran;
 }
 

@@ -5,7 +5,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "engine/src/runtime/clock.h"
@@ -26,7 +25,11 @@ class TaskQueue {
   void post(Task task);
   // UI thread. Runs `task` once, `delayMicros` from now.
   TimerId startTimer(int64_t delayMicros, Task task);
-  // UI thread. A cancelled timer never runs; cancelling a fired one does nothing.
+  // UI thread. Runs `task` every `periodMicros` (at least 1) from now, each time scheduled from
+  // the last one's deadline so that it does not drift, until cancelled. Its record is kept from
+  // one run to the next: a tick allocates nothing.
+  TimerId startPeriodicTimer(int64_t periodMicros, Task task);
+  // UI thread. A cancelled timer never runs again; cancelling a fired one does nothing.
   void cancelTimer(TimerId id);
 
   // UI thread: runs the posted tasks (including those they post in turn, up to a bound so that a
@@ -49,10 +52,20 @@ class TaskQueue {
   mutable std::mutex _mutex;
   std::vector<Task> _posted;
   std::function<void()> _wake;
+  struct Timer {
+    Task task;
+    int64_t period = 0;  // 0: runs once
+  };
+  using Timers = std::map<std::pair<int64_t, TimerId>, Timer>;
+  TimerId _start(int64_t delayMicros, int64_t periodMicros, Task task);
+
   // Ordered by deadline, then by start order, so equal deadlines fire in the order they were set.
-  std::map<std::pair<int64_t, TimerId>, Task> _timers;
+  Timers _timers;
+  // Every live timer's deadline, also while it is taken out to run: a timer cancelled meanwhile
+  // is missing here.
   std::map<TimerId, int64_t> _deadlines;
-  std::set<TimerId> _dueIds;  // taken for the running batch, not yet run
+  // The batch of due timers, kept for its capacity.
+  std::vector<Timers::node_type> _spareBatch;
   TimerId _nextTimerId = 1;
 };
 

@@ -3,9 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
+
+// Allocations counted, for the timers that must tick without any.
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+// The pair of the operator new above, which GCC cannot see through.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace engine {
 namespace {
@@ -54,6 +73,68 @@ TEST(TaskQueueTest, ARepeatingTimerRunsOncePerCallAndCancellationWithinABatchHol
   clock.advance(5);
   queue.runDue();
   EXPECT_EQ(ran, 1);
+}
+
+TEST(TaskQueueTest, APeriodicTimerKeepsItsPaceRunsOncePerCallAndStopsWhenCancelled) {
+  FakeClock clock;
+  TaskQueue queue(clock);
+  std::vector<int64_t> at;
+  const int64_t start = clock.nowMicros();
+  const auto id =
+      queue.startPeriodicTimer(80'000, [&] { at.push_back(clock.nowMicros() - start); });
+  EXPECT_EQ(queue.nextDeadlineMicros(), start + 80'000);
+  clock.advance(79'999);
+  queue.runDue();
+  EXPECT_TRUE(at.empty());
+  clock.advance(20'001);  // 20 ms late: the next one is still due at 160 ms
+  queue.runDue();
+  EXPECT_EQ(queue.nextDeadlineMicros(), start + 160'000);
+  clock.advance(240'000);  // three periods behind: one run per call, not a burst
+  EXPECT_EQ(queue.runDue(), 1);
+  EXPECT_EQ(queue.runDue(), 1);
+  EXPECT_EQ(at, (std::vector<int64_t>{100'000, 340'000, 340'000}));
+
+  queue.cancelTimer(id);
+  clock.advance(1'000'000);
+  EXPECT_EQ(queue.runDue(), 0);
+  EXPECT_FALSE(queue.nextDeadlineMicros());
+}
+
+TEST(TaskQueueTest, APeriodicTimerCancelledByItselfOrByAnEarlierTimerRunsNoMore) {
+  FakeClock clock;
+  TaskQueue queue(clock);
+  int own = 0;
+  TaskQueue::TimerId self = 0;
+  self = queue.startPeriodicTimer(10, [&] {
+    if (++own == 2) queue.cancelTimer(self);
+  });
+  int other = 0;
+  TaskQueue::TimerId victim = 0;
+  queue.startTimer(30, [&] { queue.cancelTimer(victim); });
+  victim = queue.startPeriodicTimer(30, [&] { ++other; });  // due with the one that cancels it
+  for (int i = 0; i < 10; ++i) {
+    clock.advance(10);
+    queue.runDue();
+  }
+  EXPECT_EQ(own, 2);
+  EXPECT_EQ(other, 0);
+  EXPECT_FALSE(queue.nextDeadlineMicros());
+}
+
+TEST(TaskQueueTest, APeriodicTimerTicksWithoutAllocating) {
+  FakeClock clock;
+  TaskQueue queue(clock);
+  int ticks = 0;
+  queue.startPeriodicTimer(80'000, [&] { ++ticks; });
+  clock.advance(80'000);
+  queue.runDue();  // the first batch sets the batch's capacity
+  const long before = allocations.load();
+  for (int i = 0; i < 100; ++i) {
+    clock.advance(80'000);
+    queue.runDue();
+  }
+  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(ticks, 101);
 }
 
 TEST(TaskQueueTest, AnEarlierTimerWakesTheLoopALaterOneDoesNot) {

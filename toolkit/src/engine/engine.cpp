@@ -62,23 +62,45 @@ bool Engine::PostGate::post(std::function<void()> task) {
 }
 
 std::uint64_t Engine::startTimer(std::int64_t delayMicros, std::function<void()> fire) {
+  return _addTimer(delayMicros, std::move(fire), false);
+}
+
+std::uint64_t Engine::startPeriodicTimer(std::int64_t periodMicros, std::function<void()> fire) {
+  // Engines older than periodic timers have a shorter table.
+  if (_api.size < offsetof(EngineAppApi, startPeriodicTimer) + sizeof(_api.startPeriodicTimer) ||
+      !_api.startPeriodicTimer) {
+    return 0;
+  }
+  return _addTimer(periodMicros, std::move(fire), true);
+}
+
+std::uint64_t Engine::_addTimer(std::int64_t micros, std::function<void()> fire, bool periodic) {
   const std::uint64_t id = _nextTimerId++;
   auto timer = std::make_unique<PendingTimer>(PendingTimer{this, 0, std::move(fire)});
+  timer->periodic = periodic;
   PendingTimer* raw = timer.get();
   _timers.emplace(id, std::move(timer));
   // The record's address travels as the callback's data; the id is looked up by address.
-  raw->engineId = _api.startTimer(_api.engine, delayMicros, &Engine::_fireTimer, raw);
+  raw->engineId = periodic ? _api.startPeriodicTimer(_api.engine, micros, &Engine::_fireTimer, raw)
+                           : _api.startTimer(_api.engine, micros, &Engine::_fireTimer, raw);
   return id;
 }
 
 void Engine::_fireTimer(void* data) {
   auto* timer = static_cast<PendingTimer*>(data);
   Engine& self = *timer->owner;
+  if (timer->periodic) {
+    // The record stays for the next tick; a cancel from the callback only marks it.
+    timer->firing = true;
+    timer->fire();
+    timer->firing = false;
+    if (!timer->cancelled) return;
+  }
   for (auto it = self._timers.begin(); it != self._timers.end(); ++it) {
     if (it->second.get() == timer) {
       auto owned = std::move(it->second);
       self._timers.erase(it);
-      owned->fire();
+      if (!owned->periodic) owned->fire();
       return;
     }
   }
@@ -88,6 +110,10 @@ void Engine::cancelTimer(std::uint64_t id) {
   auto it = _timers.find(id);
   if (it == _timers.end()) return;
   _api.cancelTimer(_api.engine, it->second->engineId);
+  if (it->second->firing) {
+    it->second->cancelled = true;
+    return;
+  }
   _timers.erase(it);
 }
 

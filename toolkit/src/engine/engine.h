@@ -48,6 +48,10 @@ class Engine {
 
   // One-shot timers; the id is never 0. Cancelling a timer that fired or was cancelled is safe.
   std::uint64_t startTimer(std::int64_t delayMicros, std::function<void()> fire);
+  // Fires every `periodMicros`, each time scheduled from the last one's deadline, until
+  // cancelled (also from its own callback); nothing is made anew per tick. 0 from an engine
+  // without periodic timers.
+  std::uint64_t startPeriodicTimer(std::int64_t periodMicros, std::function<void()> fire);
   void cancelTimer(std::uint64_t id);
 
   // A method call on a named channel: the result's JSON text, or the error message.
@@ -74,8 +78,13 @@ class Engine {
     Engine* owner;
     std::uint64_t engineId;
     std::function<void()> fire;
+    bool periodic = false;
+    // A periodic timer cancelled by its own callback goes when the callback returns.
+    bool firing = false;
+    bool cancelled = false;
   };
   static void _fireTimer(void* data);
+  std::uint64_t _addTimer(std::int64_t micros, std::function<void()> fire, bool periodic);
 
   const EngineAppApi& _api;
   // Our ids, not the engine's, so that a pending timer is found even while its start call runs.

@@ -23,7 +23,14 @@ Timer Timer::periodic(Engine& engine, std::chrono::microseconds period,
   t._state->period = std::max<std::int64_t>(1, period.count());
   t._state->due = engine.nowMicros() + t._state->period;
   t._state->fire = std::move(tick);
-  _schedule(t._state);
+  // The engine keeps one record for all ticks; only an engine without periodic timers has each
+  // tick arm the next.
+  std::weak_ptr<State> weak = t._state;
+  t._state->id = engine.startPeriodicTimer(t._state->period, [weak] {
+    // Held while it runs: the callback may drop the last handle.
+    if (auto s = weak.lock(); s && s->active) s->fire();
+  });
+  if (t._state->id == 0) _schedule(t._state);
   return t;
 }
 

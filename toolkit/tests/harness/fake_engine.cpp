@@ -170,6 +170,14 @@ FakeEngine::FakeEngine(double width, double height) {
     e._timers[id] = {e._now + std::max<std::int64_t>(0, delay), id, fire, data};
     return id;
   };
+  _api.startPeriodicTimer = [](EngineHandle* h, std::int64_t period, void (*fire)(void*),
+                               void* data) {
+    FakeEngine& e = _self(h);
+    const std::uint64_t id = e._nextTimer++;
+    period = std::max<std::int64_t>(1, period);
+    e._timers[id] = {e._now + period, id, fire, data, period};
+    return id;
+  };
   _api.cancelTimer = [](EngineHandle* h, std::uint64_t id) { _self(h)._timers.erase(id); };
   _api.requestFrame = [](EngineHandle* h) { _self(h)._frameRequested = true; };
 
@@ -302,7 +310,11 @@ void FakeEngine::runDue() {
     }
     if (due == _timers.end()) return;
     const PendingTimer t = due->second;
-    _timers.erase(due);
+    if (t.period > 0) {
+      due->second.due += t.period;
+    } else {
+      _timers.erase(due);
+    }
     t.fire(t.data);
   }
 }

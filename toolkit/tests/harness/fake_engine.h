@@ -81,6 +81,7 @@ class FakeEngine final : public TestBackend {
     std::uint64_t order;
     void (*fire)(void*);
     void* data;
+    std::int64_t period = 0;  // 0: once
   };
   std::map<std::uint64_t, PendingTimer> _timers;
   std::uint64_t _nextTimer = 1;
