@@ -109,7 +109,7 @@ struct ProbeMemory {
   std::function<void(const std::string& key, const std::string& value)> set;
 };
 
-// This platform's probe (Windows: user32 and gdi32; Linux: libX11, or on a Wayland desktop its
+// This platform's probe (Windows: user32 and gdi32; Linux: libxcb, or on a Wayland desktop its
 // portal). Raises when a system library or one of its functions is missing.
 std::unique_ptr<SystemScreenProbe> openSystemScreenProbe(const ProbeMemory& memory = {});
 
