@@ -58,20 +58,24 @@ class X11ScreenProbeTest : public ::testing::Test {
     XCloseDisplay(display);
   }
 
-  // A borderless window filled with `color`, above everything, once the server has painted it.
-  void paint(int x, int y, unsigned width, unsigned height, const PickedColor& color) {
+  // A borderless window filled with `color`, above everything (or inside `parent`), once the
+  // server has painted it.
+  Window paint(int x, int y, unsigned width, unsigned height, const PickedColor& color,
+               Window parent = 0) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel =
         static_cast<unsigned long>(color.r() << 16 | color.g() << 8 | color.b());
     attributes.event_mask = ExposureMask;
-    const Window window = XCreateWindow(
-        display, DefaultRootWindow(display), x, y, width, height, 0, CopyFromParent, InputOutput,
-        CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+    const Window window =
+        XCreateWindow(display, parent ? parent : DefaultRootWindow(display), x, y, width, height, 0,
+                      CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
     XMapRaised(display, window);
     XEvent event;
     XWindowEvent(display, window, ExposureMask, &event);
     XSync(display, False);
+    return window;
   }
 
   // The same in a window with an alpha channel (32 bits deep), `alpha` 0 or 255.
@@ -151,48 +155,66 @@ Sample sample(X11ScreenProbe& probe) {
   return s;
 }
 
-TEST_F(X11ScreenProbeTest, ASampleOfARestingPointerIsOneRoundTripAndAMovedOneTwo) {
-  paint(100, 100, 200, 150, teal);
-  paint(400, 100, 200, 150, orange);
-  X11ScreenProbe probe;
-  ASSERT_TRUE(run("xdotool mousemove 150 160"));
-  ASSERT_TRUE(pointerAt(probe, 150, 160));
-  sample(probe);  // the first pixel read at this place
+TEST_F(X11ScreenProbeTest, ASampleOfARestingPointerIsOneRoundTripAndAMovedOneMore) {
+  // Reading from windows (XWayland), the pixel read along is the window's where it was, with
+  // where that point now lies in it.
+  const struct {
+    X11ScreenProbe::Pixels pixels;
+    const char* what;
+    std::uint64_t restingRequests, movedRoundTrips;
+  } modes[] = {
+      {X11ScreenProbe::Pixels::kFromRoot, "from the root window", 2, 2},
+      {X11ScreenProbe::Pixels::kFromWindows, "from windows", 3, 4},
+  };
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.what);
+    // Teal with an orange right half, inside one top-level window.
+    const Window top = paint(100, 100, 200, 150, teal);
+    paint(100, 0, 100, 150, orange, top);
+    X11ScreenProbe probe(mode.pixels);
+    ASSERT_TRUE(run("xdotool mousemove 150 160"));
+    ASSERT_TRUE(pointerAt(probe, 150, 160));
+    sample(probe);  // the first pixel read at this place
 
-  for (const bool held : {false, true, false}) {
-    SCOPED_TRACE(held);
-    ASSERT_TRUE(run(held ? "xdotool mousedown 1" : "xdotool mouseup 1"));
-    ASSERT_TRUE(eventually([&] { return probe.leftButtonDown() == held; }));
-    sample(probe);
-    const Sample resting = sample(probe);
-    EXPECT_EQ(resting.position, (ScreenPoint{150, 160}));
-    EXPECT_EQ(resting.color, teal);
-    EXPECT_EQ(resting.down, held);
-    EXPECT_EQ(resting.requests, 2u) << "the pointer, and the pixel where the last one was read";
-    EXPECT_EQ(resting.roundTrips, 1u);
+    for (const bool held : {false, true, false}) {
+      SCOPED_TRACE(held);
+      ASSERT_TRUE(run(held ? "xdotool mousedown 1" : "xdotool mouseup 1"));
+      ASSERT_TRUE(eventually([&] { return probe.leftButtonDown() == held; }));
+      sample(probe);
+      const Sample resting = sample(probe);
+      EXPECT_EQ(resting.position, (ScreenPoint{150, 160}));
+      EXPECT_EQ(resting.color, teal);
+      EXPECT_EQ(resting.down, held);
+      EXPECT_EQ(resting.requests, mode.restingRequests);
+      EXPECT_EQ(resting.roundTrips, 1u);
+    }
+
+    // The window moves under the resting pointer: the point now lies in its orange half.
+    XMoveWindow(display, top, 0, 100);
+    XSync(display, False);
+    EXPECT_EQ(sample(probe).color, orange);
+    EXPECT_EQ(sample(probe).roundTrips, 1u);
+
+    // The screen changes under the resting pointer: the pixel read along is the new one.
+    paint(140, 150, 20, 20, teal);
+    EXPECT_EQ(sample(probe).color, teal);
+    const Sample changed = sample(probe);
+    EXPECT_EQ(changed.color, teal);
+    EXPECT_EQ(changed.roundTrips, 1u);
+
+    // Moved: what was read along is of the old place, and the new one is read again.
+    ASSERT_TRUE(run("xdotool mousemove 150 120"));
+    Sample moved;
+    ASSERT_TRUE(eventually([&] {
+      moved = sample(probe);
+      return moved.position == ScreenPoint{150, 120};
+    }));
+    EXPECT_EQ(moved.color, orange);
+    EXPECT_EQ(moved.roundTrips, mode.movedRoundTrips);
+    const Sample restingAgain = sample(probe);
+    EXPECT_EQ(restingAgain.color, orange);
+    EXPECT_EQ(restingAgain.roundTrips, 1u);
   }
-
-  // The screen changes under the resting pointer: the pixel read along is the new one.
-  paint(140, 150, 20, 20, orange);
-  const Sample changed = sample(probe);
-  EXPECT_EQ(changed.color, orange);
-  EXPECT_EQ(changed.roundTrips, 1u);
-
-  // Moved: the pixel read along is of the old place, and a second read takes the new one.
-  ASSERT_TRUE(run("xdotool mousemove 450 120"));
-  ASSERT_TRUE(eventually([&] { return probe.cursorPos() != ScreenPoint{150, 160}; }));
-  ASSERT_TRUE(run("xdotool mousemove 150 120"));
-  Sample moved;
-  ASSERT_TRUE(eventually([&] {
-    moved = sample(probe);
-    return moved.position == ScreenPoint{150, 120};
-  }));
-  EXPECT_EQ(moved.color, teal);
-  EXPECT_EQ(moved.requests, 3u);
-  EXPECT_EQ(moved.roundTrips, 2u);
-  const Sample restingAgain = sample(probe);
-  EXPECT_EQ(restingAgain.color, teal);
-  EXPECT_EQ(restingAgain.roundTrips, 1u);
 }
 
 // The program's loop, reduced to one descriptor: calls back whenever it has data.

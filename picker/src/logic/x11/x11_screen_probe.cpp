@@ -187,6 +187,7 @@ std::optional<PickedColor> X11ScreenProbe::_readPixel(int x, int y) {
   const Functions& xcb = *_functions;
   const xcb_window_t root = _screen->root;
   _lastRead = ScreenPoint{x, y};
+  _lastWindow.reset();
   if (_pixels == Pixels::kFromRoot) {
     const auto cookie = xcb.getImage(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(x),
                                      static_cast<int16_t>(y), 1, 1, ~0U);
@@ -210,6 +211,7 @@ std::optional<PickedColor> X11ScreenProbe::_readPixel(int x, int y) {
       xcb.translateCoordinates(c, root, window, static_cast<int16_t>(x), static_cast<int16_t>(y)),
       nullptr));
   if (!inside) return std::nullopt;
+  _lastWindow = WindowPoint{window, {inside->dst_x, inside->dst_y}};
   // Read in the window's own format (32 bits with alpha, say), which the answer names.
   const auto cookie =
       xcb.getImage(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, inside->dst_x, inside->dst_y, 1, 1, ~0U);
@@ -369,6 +371,7 @@ void X11ScreenProbe::dispose() {
   _presses.clear();
   _sampleButtons.reset();
   _lastRead.reset();
+  _lastWindow.reset();
   _pixelAhead.reset();
   if (!_connection) return;
   _functions->disconnect(_connection);
@@ -419,25 +422,48 @@ std::optional<X11ScreenProbe::Pointer> X11ScreenProbe::_queryPointer(bool pixelA
   _pixelAhead.reset();
   const auto pointerCookie = xcb.queryPointer(c, _screen->root);
   ++_requests;
-  // Sent before the first answer is awaited: both answers come in one read.
+  // Sent before the first answer is awaited: all answers come in one read.
+  const bool ahead = pixelAhead && _lastRead;
+  const ScreenPoint last = _lastRead.value_or(ScreenPoint{});
+  const std::optional<WindowPoint> lastWindow = _lastWindow;
+  std::optional<xcb_translate_coordinates_cookie_t> placeCookie;
   std::optional<xcb_get_image_cookie_t> pixelCookie;
-  const std::optional<ScreenPoint> last = _lastRead;
-  if (pixelAhead && last && _pixels == Pixels::kFromRoot) {
+  if (ahead && _pixels == Pixels::kFromRoot) {
     pixelCookie =
-        xcb.getImage(c, XCB_IMAGE_FORMAT_Z_PIXMAP, _screen->root, static_cast<int16_t>(last->x),
-                     static_cast<int16_t>(last->y), 1, 1, ~0U);
+        xcb.getImage(c, XCB_IMAGE_FORMAT_Z_PIXMAP, _screen->root, static_cast<int16_t>(last.x),
+                     static_cast<int16_t>(last.y), 1, 1, ~0U);
     ++_requests;
+  } else if (ahead && lastWindow) {
+    // From windows: the window read last, and where the point now lies in it (the window may
+    // have moved under a resting pointer).
+    placeCookie =
+        xcb.translateCoordinates(c, _screen->root, lastWindow->window, static_cast<int16_t>(last.x),
+                                 static_cast<int16_t>(last.y));
+    pixelCookie = xcb.getImage(c, XCB_IMAGE_FORMAT_Z_PIXMAP, lastWindow->window,
+                               static_cast<int16_t>(lastWindow->at.x),
+                               static_cast<int16_t>(lastWindow->at.y), 1, 1, ~0U);
+    _requests += 2;
   }
   ++_roundTrips;
-  // Errors (a point off the screen) are answers of nothing; libxcb drops them.
+  // Errors (a point off the screen, a window gone) are answers of nothing; libxcb drops them.
   Freed reply(xcb.queryPointerReply(c, pointerCookie, nullptr));
+  bool samePlace = true;
+  if (placeCookie) {
+    Freed place(xcb.translateCoordinatesReply(c, *placeCookie, nullptr));
+    samePlace = place && place->same_screen && lastWindow->at.x == place->dst_x &&
+                lastWindow->at.y == place->dst_y;
+  }
   std::optional<PickedColor> color;
   if (pixelCookie) color = _colorOf(xcb.getImageReply(c, *pixelCookie, nullptr));
   _collectPresses(false);
   // False when the pointer is on another screen than the default one.
   if (!reply || !reply->same_screen) return std::nullopt;
   const ScreenPoint position{reply->root_x, reply->root_y};
-  if (pixelCookie && position == *last) _pixelAhead = Pixel{position, color};
+  // From windows, the one read last must still be the top-level window under the pointer.
+  const bool sameWindow = !placeCookie || reply->child == lastWindow->window;
+  if (pixelCookie && position == last && samePlace && sameWindow) {
+    _pixelAhead = Pixel{position, color};
+  }
   return Pointer{position, reply->mask};
 }
 

@@ -19,8 +19,9 @@ namespace dapplet {
 // the root window of the default screen. Presses are seen as the X Input extension's raw button
 // events on the root window, which every client may receive without grabbing the pointer.
 // A sample is one round trip: the pointer query (position and buttons in one reply) travels with
-// a read of the pixel where the last sample was, which is the answer while the pointer rests;
-// only a pointer that moved costs a second read, at its new place.
+// a read of the pixel where the last sample was, which is the answer while the pointer rests (and,
+// reading from windows, the same window is under it at the same place); only a pointer that moved
+// costs a second read, at its new place.
 class X11ScreenProbe final : public SystemScreenProbe {
  public:
   // Where a pixel is read. XWayland's root window has no contents (the desktop composes the
@@ -64,6 +65,10 @@ class X11ScreenProbe final : public SystemScreenProbe {
     ScreenPoint position;
     std::optional<PickedColor> color;
   };
+  struct WindowPoint {
+    std::uint32_t window;
+    ScreenPoint at;  // in the window's own coordinates
+  };
 
   // The connection, opened on first need. A failure to connect is not kept: the next call tries
   // again.
@@ -94,6 +99,8 @@ class X11ScreenProbe final : public SystemScreenProbe {
   // Where the last pixel was read, and the pixel read there again along with the pointer, until
   // colorAt takes it.
   std::optional<ScreenPoint> _lastRead;
+  // From windows: the top-level window where the last pixel was read, and the point in it.
+  std::optional<WindowPoint> _lastWindow;
   std::optional<Pixel> _pixelAhead;
 
   int _inputOpcode = -1;
