@@ -184,8 +184,6 @@ bool X11View::handleEvent(XEvent& event) {
       if (!_exposed) {
         _exposed = true;
         _dropBackground();
-        // Opening it reads the locale's tables: work that need not hold back the first frame.
-        _openInputMethod();
       }
       // The server forgot what was there (the window was mapped or uncovered): show the whole
       // last frame once the burst of exposures is over.
@@ -238,6 +236,14 @@ bool X11View::handleEvent(XEvent& event) {
       _dispatch(e);
       break;
     case KeyPress:
+      // Opened at the first key: reading the locale's tables and compose sequences costs more
+      // than drawing the first frame, and a window that is only looked at never needs them.
+      if (!_inputMethodTried) {
+        _inputMethodTried = true;
+        _openInputMethod();
+        // The loop offered this key to the input method before there was one.
+        if (_inputContext && XFilterEvent(&event, None)) break;
+      }
       _onKeyPress(event.xkey, false);
       break;
     case KeyRelease:

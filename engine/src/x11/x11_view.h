@@ -89,6 +89,7 @@ class X11View final : public ViewBackend {
   int _width, _height;  // physical pixels
   double _scale;
   const Framebuffer* _shown = nullptr;
+  bool _inputMethodTried = false;
   XIM _inputMethod = nullptr;
   XIC _inputContext = nullptr;
   bool _focused = false;
