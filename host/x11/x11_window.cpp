@@ -55,6 +55,7 @@ bool X11Window::Open(const std::string& title, Point origin, Size size) {
       CWEventMask | CWBackPixel, &attributes);
   if (!window) return false;
   _windowHandle = window;
+  _iconSet = false;
 
   // Title, class, and where it goes: the manager would otherwise place the window itself.
   XChangeProperty(_display, window, XInternAtom(_display, "_NET_WM_NAME", False),
@@ -86,8 +87,6 @@ bool X11Window::Open(const std::string& title, Point origin, Size size) {
   XChangeProperty(_display, window, XInternAtom(_display, "_NET_WM_PID", False), XA_CARDINAL, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
 
-  _setIcon(window);
-
   ApplyTitleBarTheme();
   return OnWindowCreated();
 }
@@ -98,6 +97,13 @@ bool X11Window::ShowNormal() {
   XGetWindowAttributes(_display, _windowHandle, &attributes);
   XMapRaised(_display, _windowHandle);
   XFlush(_display);
+  // Sent after the map: its sizes up to 256 pixels are more to send than the first frame's
+  // requests, and the desktop shows the icon as soon as it arrives.
+  if (!_iconSet) {
+    _iconSet = true;
+    _setIcon(_windowHandle);
+    XFlush(_display);
+  }
   return attributes.map_state == IsViewable;
 }
 
