@@ -91,6 +91,16 @@ void X11View::_openInputMethod() {
   }
 }
 
+void X11View::resize(int width, int height) {
+  if (width == _width && height == _height) return;
+  _width = width;
+  _height = height;
+  XResizeWindow(_display, _window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  EngineEvent event{};
+  event.type = ENGINE_EVENT_METRICS;
+  _dispatch(event);
+}
+
 EngineViewMetrics X11View::metrics() const { return {_width / _scale, _height / _scale, _scale}; }
 
 void X11View::setDpi(int dpi) {
