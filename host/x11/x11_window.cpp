@@ -97,13 +97,6 @@ bool X11Window::ShowNormal() {
   XGetWindowAttributes(_display, _windowHandle, &attributes);
   XMapRaised(_display, _windowHandle);
   XFlush(_display);
-  // Sent after the map: its sizes up to 256 pixels are more to send than the first frame's
-  // requests, and the desktop shows the icon as soon as it arrives.
-  if (!_iconSet) {
-    _iconSet = true;
-    _setIcon(_windowHandle);
-    XFlush(_display);
-  }
   return attributes.map_state == IsViewable;
 }
 
@@ -169,6 +162,15 @@ void X11Window::HandleEvent(XEvent& event) {
       if (event.xclient.message_type == _wmProtocols &&
           static_cast<Atom>(event.xclient.data.l[0]) == _wmDeleteWindow) {
         _close();
+      }
+      break;
+    case MapNotify:
+      // Sent once the window is on screen: its sizes up to 256 pixels are more to send than all
+      // the requests before the first frame, and the desktop shows the icon as soon as it comes.
+      if (!_iconSet) {
+        _iconSet = true;
+        _setIcon(_windowHandle);
+        XFlush(_display);
       }
       break;
     case DestroyNotify:
