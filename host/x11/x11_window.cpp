@@ -55,6 +55,7 @@ bool X11Window::Open(const std::string& title, Point origin, Size size) {
       CWEventMask | CWBackPixel, &attributes);
   if (!window) return false;
   _windowHandle = window;
+  _iconSet = false;
 
   // Title, class, and where it goes: the manager would otherwise place the window itself.
   XChangeProperty(_display, window, XInternAtom(_display, "_NET_WM_NAME", False),
@@ -85,8 +86,6 @@ bool X11Window::Open(const std::string& title, Point origin, Size size) {
   const long pid = getpid();
   XChangeProperty(_display, window, XInternAtom(_display, "_NET_WM_PID", False), XA_CARDINAL, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-
-  _setIcon(window);
 
   ApplyTitleBarTheme();
   return OnWindowCreated();
@@ -163,6 +162,15 @@ void X11Window::HandleEvent(XEvent& event) {
       if (event.xclient.message_type == _wmProtocols &&
           static_cast<Atom>(event.xclient.data.l[0]) == _wmDeleteWindow) {
         _close();
+      }
+      break;
+    case MapNotify:
+      // Sent once the window is on screen: its sizes up to 256 pixels are more to send than all
+      // the requests before the first frame, and the desktop shows the icon as soon as it comes.
+      if (!_iconSet) {
+        _iconSet = true;
+        _setIcon(_windowHandle);
+        XFlush(_display);
       }
       break;
     case DestroyNotify:

@@ -65,6 +65,7 @@ class X11Window {
   bool _exitOnClose = false;
   Window _windowHandle = None;
   Window _contentHandle = None;
+  bool _iconSet = false;
   // When the focus was last handed to the content, and whether the desktop wants it kept here.
   std::chrono::steady_clock::time_point _focusHandedOn{};
   int _quickReturns = 0;

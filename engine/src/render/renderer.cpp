@@ -220,8 +220,9 @@ class Cover {
 
 class Replay {
  public:
-  Replay(Framebuffer& target, const IRect& clip, CoverageRasterizer& rasterizer)
-      : _framebuffer(target), _rasterizer(rasterizer) {
+  Replay(Framebuffer& target, const IRect& clip, CoverageRasterizer& rasterizer,
+         CoverageCache& coverage)
+      : _framebuffer(target), _rasterizer(rasterizer), _coverage(coverage) {
     _states.push_back(State{Transform{}, clip.intersected(target.bounds()), nullptr, false});
   }
 
@@ -279,13 +280,9 @@ class Replay {
     mask->bounds = clip;
     mask->values.assign(static_cast<size_t>(clip.area()), 0);
     if (!clip.isEmpty()) {
-      _rasterizer.reset(clip);
-      _rasterizer.addPath(device);
-      _rasterizer.sweep(FillRule::kNonZero, [&](int y, std::span<const CoverageSpan> spans) {
-        for (const CoverageSpan& sp : spans) {
-          std::fill_n(mask->at(sp.x, y), sp.length, sp.coverage);
-        }
-      });
+      for (const RowSpan& sp : _coverage.spans(device, clip, _rasterizer)) {
+        std::fill_n(mask->at(sp.x, sp.y), sp.length, sp.coverage);
+      }
       if (s.mask) {
         for (int y = clip.top; y < clip.bottom; ++y) {
           uint8_t* row = mask->at(clip.left, y);
@@ -389,11 +386,9 @@ class Replay {
     const State& s = _state();
     if (s.clip.isEmpty()) return;
     Shader shader(paint, s.transform);
-    _rasterizer.reset(s.clip);
-    _rasterizer.addPath(path.transformed(s.transform));
-    _rasterizer.sweep(path.fillRule(), [&](int y, std::span<const CoverageSpan> spans) {
-      for (const CoverageSpan& sp : spans) _blitSpan(shader, y, sp.x, sp.length, sp.coverage);
-    });
+    for (const RowSpan& sp : _coverage.spans(path.transformed(s.transform), s.clip, _rasterizer)) {
+      _blitSpan(shader, sp.y, sp.x, sp.length, sp.coverage);
+    }
   }
 
   // The pixels of device row y in whatever is drawn into now (the innermost layer or the frame).
@@ -470,6 +465,7 @@ class Replay {
 
   Framebuffer& _framebuffer;
   CoverageRasterizer& _rasterizer;
+  CoverageCache& _coverage;
   std::vector<State> _states;
   std::vector<Layer> _layers;
 };
@@ -478,7 +474,7 @@ class Replay {
 
 void Renderer::_paint(const DisplayList& list, Framebuffer& target, const IRect& clip,
                       size_t firstVisible) {
-  Replay replay(target, clip, _rasterizer);
+  Replay replay(target, clip, _rasterizer, _coverage);
   replay.run(list, firstVisible);
 }
 

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "engine/src/render/coverage_cache.h"
 #include "engine/src/render/coverage_rasterizer.h"
 #include "engine/src/render/display_list.h"
 #include "engine/src/render/framebuffer.h"
@@ -23,6 +24,7 @@ class Renderer {
   void _paint(const DisplayList& list, Framebuffer& target, const IRect& clip, size_t firstVisible);
 
   CoverageRasterizer _rasterizer;
+  CoverageCache _coverage;
 };
 
 }  // namespace engine

@@ -1,15 +1,17 @@
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <string>
+
+#include "engine/src/base/file.h"
 
 struct FT_StreamRec_;
 
 namespace engine {
 
-// A font file open for FreeType to read from, by our own file functions: FreeType's would take a
-// narrow path in the ANSI code page on Windows. Only the parts FreeType asks for are read.
+// A font file for FreeType, mapped into memory by our own file functions (FreeType's would take
+// a narrow path in the ANSI code page on Windows). FreeType reads its tables straight from the
+// mapping: no system call per read, and only the pages it touches are read from the disk.
 class FontStream {
  public:
   static std::unique_ptr<FontStream> open(const std::string& utf8Path);
@@ -22,10 +24,8 @@ class FontStream {
 
  private:
   FontStream() = default;
-  static unsigned long _read(FT_StreamRec_* stream, unsigned long offset, unsigned char* buffer,
-                             unsigned long count);
 
-  std::FILE* _file = nullptr;
+  std::unique_ptr<MappedFile> _file;
   std::unique_ptr<FT_StreamRec_> _record;
 };
 

@@ -2,6 +2,8 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
+
 #include "engine/src/core/engine_core.h"
 #include "engine/src/posix/desktop_appearance.h"
 #include "engine/src/x11/x11_clipboard.h"
@@ -18,6 +20,8 @@ Window X11PluginRegistrar::view() const { return _engine._view->window(); }
 double X11PluginRegistrar::scale() const { return _engine._view->metrics().scale; }
 
 Window X11PluginRegistrar::topLevelWindow() const { return _engine._topLevelWindow(); }
+
+void X11PluginRegistrar::resizeView(int width, int height) { _engine._resizeView(width, height); }
 
 void X11PluginRegistrar::afterFirstFrame(std::function<void()> callback) {
   _engine.afterFirstFrame(std::move(callback));
@@ -75,7 +79,10 @@ void X11Engine::_framePresented() {
   const Window top = _topLevelWindow();
   XWindowAttributes window{};
   const Framebuffer& frame = _core->framebuffer();
-  if (top != None && XGetWindowAttributes(_display, top, &window) &&
+  // A frame at the size the window was asked for is right even before the manager has resized
+  // the window: it handles the resize before the map that follows.
+  const bool asked = frame.width() == _askedWidth && frame.height() == _askedHeight;
+  if (!asked && top != None && XGetWindowAttributes(_display, top, &window) &&
       (window.width != frame.width() || window.height != frame.height())) {
     // The view's new size brings the next frame.
     XResizeWindow(_display, _view->window(), static_cast<unsigned>(std::max(1, window.width)),
@@ -83,7 +90,15 @@ void X11Engine::_framePresented() {
     XFlush(_display);
     return;
   }
+  _askedWidth = _askedHeight = 0;
   _firstFrame.arrived();
+}
+
+void X11Engine::_resizeView(int width, int height) {
+  if (!_view || _firstFrame.out()) return;
+  _askedWidth = std::max(1, width);
+  _askedHeight = std::max(1, height);
+  _view->resize(_askedWidth, _askedHeight);
 }
 
 void X11Engine::reloadFonts() {

@@ -51,6 +51,10 @@ class X11PluginRegistrar {
   Window topLevelWindow() const;
   // Physical pixels per logical pixel.
   double scale() const;
+  // The top-level window was asked for this size (physical pixels): the view takes it at once,
+  // so that the first frame is drawn at it instead of at the old size and then again once the
+  // window manager has answered.
+  void resizeView(int width, int height);
 
   // Runs once the application's first frame at the size of the top-level window has been
   // presented; at once if it has been. What shows the window waits for this.
@@ -102,6 +106,7 @@ class X11Engine {
   void _watchRootProperties();
   Window _topLevelWindow() const;
   void _framePresented();
+  void _resizeView(int width, int height);
 
   EngineProject _project;
   SystemClock _clock;
@@ -110,6 +115,8 @@ class X11Engine {
   std::string _startError;
   std::function<void(bool)> _appearanceChanged;
   FirstFrame _firstFrame;
+  // The size the top-level window was asked for before its first frame; 0 x 0 when none.
+  int _askedWidth = 0, _askedHeight = 0;
   // Destroyed bottom up: the application shuts down while the plugins and the view still serve
   // it, then the plugins go, then the view and the services behind it.
   std::unique_ptr<posix::DesktopAppearance> _appearance;

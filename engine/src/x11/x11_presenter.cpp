@@ -118,9 +118,10 @@ void Presenter::presentTo(Drawable target, const Framebuffer& framebuffer,
       XShmPutImage(_display, target, _gc, _sharedImage, a.left, a.top, a.left, a.top, a.width(),
                    a.height(), False);
     }
-    // The server reads the segment after the request; the next frame may only write it again
-    // once it has.
-    XSync(_display, False);
+    // Not waited for: the server reads the segment when it handles the request, long before the
+    // next frame (paced at 16 ms) writes it again. A server that lags a whole frame would show
+    // pixels of the next frame a little early, and that frame's own request puts them right.
+    XFlush(_display);
     return;
   }
 

@@ -91,6 +91,16 @@ void X11View::_openInputMethod() {
   }
 }
 
+void X11View::resize(int width, int height) {
+  if (width == _width && height == _height) return;
+  _width = width;
+  _height = height;
+  XResizeWindow(_display, _window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  EngineEvent event{};
+  event.type = ENGINE_EVENT_METRICS;
+  _dispatch(event);
+}
+
 EngineViewMetrics X11View::metrics() const { return {_width / _scale, _height / _scale, _scale}; }
 
 void X11View::setDpi(int dpi) {
@@ -184,8 +194,6 @@ bool X11View::handleEvent(XEvent& event) {
       if (!_exposed) {
         _exposed = true;
         _dropBackground();
-        // Opening it reads the locale's tables: work that need not hold back the first frame.
-        _openInputMethod();
       }
       // The server forgot what was there (the window was mapped or uncovered): show the whole
       // last frame once the burst of exposures is over.
@@ -238,6 +246,14 @@ bool X11View::handleEvent(XEvent& event) {
       _dispatch(e);
       break;
     case KeyPress:
+      // Opened at the first key: reading the locale's tables and compose sequences costs more
+      // than drawing the first frame, and a window that is only looked at never needs them.
+      if (!_inputMethodTried) {
+        _inputMethodTried = true;
+        _openInputMethod();
+        // The loop offered this key to the input method before there was one.
+        if (_inputContext && XFilterEvent(&event, None)) break;
+      }
       _onKeyPress(event.xkey, false);
       break;
     case KeyRelease:

@@ -44,6 +44,8 @@ class X11View final : public ViewBackend {
   bool handleEvent(XEvent& event);
   // The desktop's DPI changed: the logical size changes with it.
   void setDpi(int dpi);
+  // Resizes the window now and tells the engine, without waiting for the server's notice.
+  void resize(int width, int height);
   bool usesSharedMemory() const { return _presenter.usesSharedMemory(); }
 
   // ViewBackend
@@ -89,6 +91,7 @@ class X11View final : public ViewBackend {
   int _width, _height;  // physical pixels
   double _scale;
   const Framebuffer* _shown = nullptr;
+  bool _inputMethodTried = false;
   XIM _inputMethod = nullptr;
   XIC _inputContext = nullptr;
   bool _focused = false;

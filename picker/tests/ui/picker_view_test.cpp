@@ -104,6 +104,37 @@ TEST_F(PickerViewTest, ASwatchStepRepaintsOnlyTheSwatchAndARestingSampleNothing)
   EXPECT_FALSE(app->tester.backend().frameRequested());
 }
 
+TEST_F(PickerViewTest, WhileThePointerMovesASampleIsDrawnWithTheSwatchsNextStep) {
+  showColor(kNavy);
+  app->tester.advance(500ms);
+  auto& backend = app->tester.backend();
+  // As the engine runs: the clock in 1 ms steps, and a frame drawn 1 ms after it was asked for
+  // (waking and drawing take time), so that the animation's steps drift against the samples.
+  auto runFor = [&](int ms) {
+    for (int i = 0; i < ms; ++i) {
+      backend.advanceTo(backend.now() + 1'000);
+      if (!backend.frameRequested()) continue;
+      backend.advanceTo(backend.now() + 1'000);
+      backend.drawFrameIfRequested();
+      ++i;
+    }
+  };
+  runFor(7);
+  const int frames = backend.framesDrawn();
+  const std::int64_t start = backend.now();
+  // A new colour every sample keeps the 120 ms animation running, as a moving pointer does.
+  for (int i = 0; i < 20; ++i) {
+    const PickedColor c = i % 2 == 0 ? kRed : kNavy;
+    app->desktop->color = c;
+    runFor(80);
+    EXPECT_TRUE(app->tester.painted(c.hex())) << i;
+  }
+  // One frame per 16 ms step; the samples' own changes add none.
+  const std::int64_t steps = (backend.now() - start) / 16'000;
+  EXPECT_LE(backend.framesDrawn() - frames, steps + 1);
+  EXPECT_GE(backend.framesDrawn() - frames, steps * 3 / 4) << "the swatch animates throughout";
+}
+
 TEST_F(PickerViewTest, TheDesktopsShortcutIsNamedInTheInterfaceLanguageAndPicksAsSpaceDoes) {
   start({{"locale", "de"}});
   showColor(kNavy);

@@ -113,7 +113,9 @@ icon_sizes() {
   xprop -id "$wid" -notype 32c _NET_WM_ICON 2>/dev/null | tr -d ' ' | sed 's/^_NET_WM_ICON=//' |
     tr ',' '\n' | awk 'NR == next_at { s = $1; printf "%s ", s; next_at = NR + 2 + s * s } BEGIN { next_at = 1 }'
 }
-[ "$(icon_sizes)" = "16 24 32 48 64 128 256 " ] || fail "icon sizes: $(icon_sizes)"
+# It is sent once the window is mapped, so it may come a moment after the window shows.
+has_icon() { [ "$(icon_sizes)" = "16 24 32 48 64 128 256 " ]; }
+wait_for 5 has_icon || fail "icon sizes: $(icon_sizes)"
 echo "ok - the window has the application icon"
 
 # The pointer over the blue window: the swatch shows it.

@@ -107,6 +107,7 @@ std::optional<std::string> WindowPlugin::applyOptions(const WindowOptions& optio
     width = static_cast<unsigned>(scaled(options.size->width, scale));
     height = static_cast<unsigned>(scaled(options.size->height, scale));
     XResizeWindow(_display, window, width, height);
+    _registrar.resizeView(static_cast<int>(width), static_cast<int>(height));
   }
   if (options.center) _center(window, static_cast<int>(width), static_cast<int>(height));
   if (options.fullScreen) _setState(window, "_NET_WM_STATE_FULLSCREEN", *options.fullScreen);

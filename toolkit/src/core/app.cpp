@@ -62,6 +62,12 @@ void App::run(ViewPtr root) {
 void App::_requestFrameOnce() {
   if (_frameRequested) return;
   _frameRequested = true;
+  // While an animation runs its next step is less than a frame interval away: a change made
+  // meanwhile is drawn with that step, so the window gets no more frames than the steps.
+  if (_animationTimer != 0) {
+    _frameWaitsForStep = true;
+    return;
+  }
   _engine.requestFrame();
 }
 
@@ -79,6 +85,7 @@ void App::requestAnimationFrame(Element* element) {
   if (_animationTimer != 0) return;
   const std::int64_t delay =
       std::max<std::int64_t>(0, _frameTime + kFrameIntervalMicros - _engine.nowMicros());
+  _stepDueMicros = _engine.nowMicros() + delay;
   _animationTimer = _engine.startTimer(delay, [this] {
     _animationTimer = 0;
     // A tick may ask for the next one; that one waits for the next frame interval. Ticks only
@@ -86,6 +93,7 @@ void App::requestAnimationFrame(Element* element) {
     _ticking.swap(_animating);
     for (Element* e : _ticking) e->animationTick();
     _ticking.clear();
+    if (std::exchange(_frameWaitsForStep, false)) _engine.requestFrame();
   });
 }
 
@@ -150,6 +158,7 @@ bool App::_paintGroups(EngineCanvas* canvas) {
 void App::drawFrame(EngineCanvas* canvas, const EngineViewMetrics& metrics) {
   if (_shutDown || !_rootView) return;
   _frameRequested = false;
+  _frameWaitsForStep = false;
   _inFrame = true;
   _stats = {};
   _frameTime = _engine.nowMicros();

@@ -42,6 +42,9 @@ class App {
   void requestAnimationFrame(Element* element);
   static constexpr std::int64_t kFrameIntervalMicros = 16'000;
   bool needsBuild() const { return _needsBuild || !_dirty.empty(); }
+  // A frame asked for while an animation runs waits for the animation's next step, due then.
+  bool frameWaitsForStep() const { return _frameWaitsForStep; }
+  std::int64_t nextStepMicros() const { return _stepDueMicros; }
 
   // What the last frame did: elements built or given a new view, and elements that painted.
   struct FrameStats {
@@ -92,7 +95,8 @@ class App {
 
  private:
   std::vector<Element*> _hitTest(Point position) const;
-  // One frame request at a time: the next drawFrame serves every mark made before it.
+  // One frame request at a time: the next drawFrame serves every mark made before it. While an
+  // animation runs, the request waits for its next step.
   void _requestFrameOnce();
   // Rebuilds the elements marked since the last frame, outermost first; true if any was.
   bool _buildDirty();
@@ -108,6 +112,8 @@ class App {
   std::unique_ptr<Element> _root{};
   bool _needsBuild = false;
   bool _frameRequested = false;
+  // A frame was asked for while an animation step was pending; the step will request it.
+  bool _frameWaitsForStep = false;
   bool _inFrame = false;
   std::int64_t _frameTime = 0;
   std::uint64_t _frameCount = 0;
@@ -122,6 +128,7 @@ class App {
   FocusNode* _focused = nullptr;
   bool _shutDown = false;
   std::uint64_t _animationTimer = 0;
+  std::int64_t _stepDueMicros = 0;
   std::vector<Element*> _animating{};
   std::vector<Element*> _ticking{};
   std::vector<Element*> _dirty{};

@@ -48,7 +48,12 @@ Tester::~Tester() {
 
 bool Tester::pump() {
   _backend->runDue();
-  const bool drew = _backend->drawFrameIfRequested();
+  bool drew = _backend->drawFrameIfRequested();
+  if (!drew && app().frameWaitsForStep()) {
+    // A change made while an animation runs is drawn with the animation's next step.
+    _backend->advanceTo(app().nextStepMicros());
+    drew = _backend->drawFrameIfRequested();
+  }
   _backend->runDue();
   return drew;
 }
@@ -56,7 +61,7 @@ bool Tester::pump() {
 int Tester::pumpAndSettle(int maxFrames) {
   int frames = 0;
   pump();
-  while (_backend->frameRequested() && frames < maxFrames) {
+  while ((_backend->frameRequested() || app().frameWaitsForStep()) && frames < maxFrames) {
     _backend->advanceTo(_backend->now() + kFrameMicros);
     _backend->drawFrameIfRequested();
     ++frames;

@@ -30,7 +30,8 @@ class Tester {
   App& app() { return _lifetime->app(); }
   ProviderContainer& container() { return _lifetime->container(); }
 
-  // Runs due tasks and timers, then draws a frame if one was asked for. True when it drew.
+  // Runs due tasks and timers, then draws a frame if one was asked for; one that waits for an
+  // animation's next step is drawn with it, the clock moved to that step. True when it drew.
   bool pump();
   // Pumps until no frame is asked for any more (animations finished), moving the clock by
   // 16 ms per frame. Gives up after `maxFrames`.
