@@ -1,6 +1,7 @@
 #include "engine/src/render/coverage_cache.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -31,7 +32,8 @@ const std::vector<RowSpan>& CoverageCache::spans(const Path& devicePath, const I
   }
   slot->path = devicePath;
   slot->clip = clip;
-  slot->spans.assign(_unkept.begin(), _unkept.end());
+  // Swapped, not copied: the evicted entry's buffer serves the next shape that is not kept.
+  std::swap(slot->spans, _unkept);
   slot->lastUse = _uses;
   return slot->spans;
 }
