@@ -93,9 +93,14 @@ void X11View::_openInputMethod() {
 
 void X11View::resize(int width, int height) {
   if (width == _width && height == _height) return;
+  XResizeWindow(_display, _window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  _takeSize(width, height);
+}
+
+void X11View::_takeSize(int width, int height) {
+  if (width == _width && height == _height) return;
   _width = width;
   _height = height;
-  XResizeWindow(_display, _window, static_cast<unsigned>(width), static_cast<unsigned>(height));
   EngineEvent event{};
   event.type = ENGINE_EVENT_METRICS;
   _dispatch(event);
@@ -200,12 +205,7 @@ bool X11View::handleEvent(XEvent& event) {
       if (event.xexpose.count == 0 && _shown) _presenter.present(*_shown, {_shown->bounds()});
       break;
     case ConfigureNotify:
-      if (event.xconfigure.width != _width || event.xconfigure.height != _height) {
-        _width = event.xconfigure.width;
-        _height = event.xconfigure.height;
-        e.type = ENGINE_EVENT_METRICS;
-        _dispatch(e);
-      }
+      _takeSize(event.xconfigure.width, event.xconfigure.height);
       break;
     case ButtonPress:
     case ButtonRelease:

@@ -65,6 +65,8 @@ class X11View final : public ViewBackend {
 
   void _openInputMethod();
   void _dispatch(EngineEvent& event);
+  // The view's size in physical pixels is now this: the engine is told when it changed.
+  void _takeSize(int width, int height);
   void _onButton(const XButtonEvent& button, bool press);
   // A press; `knownRepeat` when the caller already knows it to be an auto-repeat.
   void _onKeyPress(XKeyEvent& key, bool knownRepeat);
