@@ -42,6 +42,13 @@ struct Freed {
   explicit operator bool() const { return value != nullptr; }
 };
 
+// Asks for the one pixel at (x, y) of `drawable`; its answer is awaited where it is needed.
+xcb_get_image_cookie_t askPixel(const auto& xcb, xcb_connection_t* c, xcb_drawable_t drawable,
+                                int x, int y) {
+  return xcb.getImage(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, static_cast<int16_t>(x),
+                      static_cast<int16_t>(y), 1, 1, ~0U);
+}
+
 }  // namespace
 
 struct X11ScreenProbe::Functions {
@@ -189,8 +196,7 @@ std::optional<PickedColor> X11ScreenProbe::_readPixel(int x, int y) {
   _lastRead = ScreenPoint{x, y};
   _lastWindow.reset();
   if (_pixels == Pixels::kFromRoot) {
-    const auto cookie = xcb.getImage(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(x),
-                                     static_cast<int16_t>(y), 1, 1, ~0U);
+    const auto cookie = askPixel(xcb, c, root, x, y);
     ++_requests;
     ++_roundTrips;
     // A point off the screen fails the read: nothing.
@@ -213,8 +219,7 @@ std::optional<PickedColor> X11ScreenProbe::_readPixel(int x, int y) {
   if (!inside) return std::nullopt;
   _lastWindow = WindowPoint{window, {inside->dst_x, inside->dst_y}};
   // Read in the window's own format (32 bits with alpha, say), which the answer names.
-  const auto cookie =
-      xcb.getImage(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, inside->dst_x, inside->dst_y, 1, 1, ~0U);
+  const auto cookie = askPixel(xcb, c, window, inside->dst_x, inside->dst_y);
   _requests += 1;
   _roundTrips += 1;
   return _colorOf(xcb.getImageReply(c, cookie, nullptr));
@@ -269,6 +274,18 @@ unsigned int sendInputRequest(const auto& xcb, xcb_connection_t* c, void* reques
   return xcb.sendRequest(c, hasReply ? XCB_REQUEST_CHECKED : 0, &parts[2], &protocol);
 }
 
+// Selects the raw events of every device named by `bits` on `root`; no bits stop them.
+void selectRawEvents(const auto& xcb, xcb_connection_t* c, std::uint8_t opcode, xcb_window_t root,
+                     std::uint32_t bits) {
+  struct {
+    xXISelectEventsReq request;
+    xXIEventMask mask;
+    std::uint32_t bits;
+  } select{{opcode, X_XISelectEvents, 0, root, 1, 0}, {XIAllDevices, 1}, bits};
+  sendInputRequest(xcb, c, &select, sizeof select, false);
+  xcb.flush(c);
+}
+
 }  // namespace
 
 bool X11ScreenProbe::_selectRawPresses() {
@@ -288,15 +305,8 @@ bool X11ScreenProbe::_selectRawPresses() {
   const unsigned int sequence = sendInputRequest(xcb, c, &version, sizeof version, true);
   Freed versionReply(static_cast<xXIQueryVersionReply*>(xcb.waitForReply(c, sequence, nullptr)));
   if (!versionReply || versionReply->major_version < 2) return false;
-  struct {
-    xXISelectEventsReq request;
-    xXIEventMask mask;
-    std::uint32_t bits;
-  } select{{opcode, X_XISelectEvents, 0, _screen->root, 1, 0}, {XIAllDevices, 1}, 0};
-  select.bits = 1U << XI_RawButtonPress;
   ++_requests;
-  sendInputRequest(xcb, c, &select, sizeof select, false);
-  xcb.flush(c);
+  selectRawEvents(xcb, c, opcode, _screen->root, 1U << XI_RawButtonPress);
   _inputOpcode = opcode;
   return true;
 }
@@ -352,16 +362,9 @@ void X11ScreenProbe::_stopWatching() {
   _onPress = nullptr;
   _loop = {};
   if (_connection && _inputOpcode >= 0) {
-    struct {
-      xXISelectEventsReq request;
-      xXIEventMask mask;
-      std::uint32_t bits;
-    } select{{static_cast<std::uint8_t>(_inputOpcode), X_XISelectEvents, 0, _screen->root, 1, 0},
-             {XIAllDevices, 1},
-             0};
     ++_requests;
-    sendInputRequest(*_functions, _connection, &select, sizeof select, false);
-    _functions->flush(_connection);
+    selectRawEvents(*_functions, _connection, static_cast<std::uint8_t>(_inputOpcode),
+                    _screen->root, 0);
   }
   _inputOpcode = -1;
 }
@@ -429,9 +432,7 @@ std::optional<X11ScreenProbe::Pointer> X11ScreenProbe::_queryPointer(bool pixelA
   std::optional<xcb_translate_coordinates_cookie_t> placeCookie;
   std::optional<xcb_get_image_cookie_t> pixelCookie;
   if (ahead && _pixels == Pixels::kFromRoot) {
-    pixelCookie =
-        xcb.getImage(c, XCB_IMAGE_FORMAT_Z_PIXMAP, _screen->root, static_cast<int16_t>(last.x),
-                     static_cast<int16_t>(last.y), 1, 1, ~0U);
+    pixelCookie = askPixel(xcb, c, _screen->root, last.x, last.y);
     ++_requests;
   } else if (ahead && lastWindow) {
     // From windows: the window read last, and where the point now lies in it (the window may
@@ -439,9 +440,7 @@ std::optional<X11ScreenProbe::Pointer> X11ScreenProbe::_queryPointer(bool pixelA
     placeCookie =
         xcb.translateCoordinates(c, _screen->root, lastWindow->window, static_cast<int16_t>(last.x),
                                  static_cast<int16_t>(last.y));
-    pixelCookie = xcb.getImage(c, XCB_IMAGE_FORMAT_Z_PIXMAP, lastWindow->window,
-                               static_cast<int16_t>(lastWindow->at.x),
-                               static_cast<int16_t>(lastWindow->at.y), 1, 1, ~0U);
+    pixelCookie = askPixel(xcb, c, lastWindow->window, lastWindow->at.x, lastWindow->at.y);
     _requests += 2;
   }
   ++_roundTrips;
